@@ -1,0 +1,41 @@
+#pragma once
+// Records: string-keyed dynamic values (cards, enemies, save records, co-op messages).
+// Every reader here is total: a missing key or a value of the wrong type reads as the default.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace qv {
+
+using Value = nlohmann::ordered_json;
+
+// True when `rec` is a dictionary holding `key` (of any type, null included).
+bool has(const Value& rec, std::string_view key);
+
+// Integer reader; floats are truncated toward zero, bools read as 0/1, anything else is `def`.
+int64_t get_int(const Value& rec, std::string_view key, int64_t def = 0);
+// Float reader; integers convert, anything else is `def`.
+double get_float(const Value& rec, std::string_view key, double def = 0.0);
+// Bool reader; numbers read as "not zero", anything else is `def`.
+bool get_bool(const Value& rec, std::string_view key, bool def = false);
+std::string get_string(const Value& rec, std::string_view key, std::string_view def = {});
+// Array and dictionary readers: a copy, or an empty array/object when missing or mistyped.
+Value get_array(const Value& rec, std::string_view key);
+Value get_dict(const Value& rec, std::string_view key);
+
+// The same readers on an element of an array (out of range reads as the default).
+int64_t get_int(const Value& arr, size_t index, int64_t def = 0);
+std::string get_string(const Value& arr, size_t index, std::string_view def = {});
+
+// Clamped readers: the value read with a default, then clamped into [lo, hi].
+int64_t get_int_clamped(const Value& rec, std::string_view key, int64_t def, int64_t lo, int64_t hi);
+double get_float_clamped(const Value& rec, std::string_view key, double def, double lo, double hi);
+
+// Deep overlay: every key of `patch` is written over `base`; nested dictionaries merge key by key,
+// every other value (arrays included) replaces. Returns the result; neither input changes.
+Value overlay(const Value& base, const Value& patch);
+
+}  // namespace qv
