@@ -34,8 +34,9 @@ std::string get_string(const Value& arr, size_t index, std::string_view def = {}
 int64_t get_int_clamped(const Value& rec, std::string_view key, int64_t def, int64_t lo, int64_t hi);
 double get_float_clamped(const Value& rec, std::string_view key, double def, double lo, double hi);
 
-// Deep overlay: every key of `patch` is written over `base`; nested dictionaries merge key by key,
-// every other value (arrays included) replaces. Returns the result; neither input changes.
+// Overlay, the way an upgrade is copied over a card record: a deep copy of `base` with each key
+// of `patch` written over it (replacing the value or adding the key). Keys `patch` does not name
+// keep their values. A `patch` that is not a dictionary changes nothing.
 Value overlay(const Value& base, const Value& patch);
 
 }  // namespace qv

@@ -1,0 +1,106 @@
+#include "core/value.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qv {
+
+namespace {
+
+const Value* lookup(const Value& rec, std::string_view key) {
+  if (!rec.is_object()) return nullptr;
+  auto it = rec.find(key);
+  return it == rec.end() ? nullptr : &*it;
+}
+
+const Value* element(const Value& arr, size_t index) {
+  if (!arr.is_array() || index >= arr.size()) return nullptr;
+  return &arr[index];
+}
+
+int64_t as_int(const Value* v, int64_t def) {
+  if (!v) return def;
+  if (v->is_number_integer()) {
+    if (v->is_number_unsigned()) {
+      uint64_t u = v->get<uint64_t>();
+      return u > uint64_t(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
+                                                                : int64_t(u);
+    }
+    return v->get<int64_t>();
+  }
+  if (v->is_number_float()) {
+    double d = v->get<double>();
+    if (!std::isfinite(d)) return def;
+    if (d >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+    if (d <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+    return int64_t(d);
+  }
+  if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+  return def;
+}
+
+std::string as_string(const Value* v, std::string_view def) {
+  if (v && v->is_string()) return v->get<std::string>();
+  return std::string(def);
+}
+
+}  // namespace
+
+bool has(const Value& rec, std::string_view key) { return lookup(rec, key) != nullptr; }
+
+int64_t get_int(const Value& rec, std::string_view key, int64_t def) { return as_int(lookup(rec, key), def); }
+
+double get_float(const Value& rec, std::string_view key, double def) {
+  const Value* v = lookup(rec, key);
+  if (!v || !v->is_number()) return def;
+  return v->get<double>();
+}
+
+bool get_bool(const Value& rec, std::string_view key, bool def) {
+  const Value* v = lookup(rec, key);
+  if (!v) return def;
+  if (v->is_boolean()) return v->get<bool>();
+  if (v->is_number()) return v->get<double>() != 0.0;
+  return def;
+}
+
+std::string get_string(const Value& rec, std::string_view key, std::string_view def) {
+  return as_string(lookup(rec, key), def);
+}
+
+Value get_array(const Value& rec, std::string_view key) {
+  const Value* v = lookup(rec, key);
+  return v && v->is_array() ? *v : Value::array();
+}
+
+Value get_dict(const Value& rec, std::string_view key) {
+  const Value* v = lookup(rec, key);
+  return v && v->is_object() ? *v : Value::object();
+}
+
+int64_t get_int(const Value& arr, size_t index, int64_t def) { return as_int(element(arr, index), def); }
+
+std::string get_string(const Value& arr, size_t index, std::string_view def) {
+  return as_string(element(arr, index), def);
+}
+
+int64_t get_int_clamped(const Value& rec, std::string_view key, int64_t def, int64_t lo, int64_t hi) {
+  return std::clamp(get_int(rec, key, def), lo, hi);
+}
+
+double get_float_clamped(const Value& rec, std::string_view key, double def, double lo, double hi) {
+  double v = get_float(rec, key, def);
+  if (std::isnan(v)) v = def;
+  return std::clamp(v, lo, hi);
+}
+
+Value overlay(const Value& base, const Value& patch) {
+  Value out = base;
+  if (!patch.is_object()) return out;
+  if (!out.is_object()) out = Value::object();
+  for (auto it = patch.begin(); it != patch.end(); ++it) out[it.key()] = it.value();
+  return out;
+}
+
+}  // namespace qv
