@@ -11,11 +11,12 @@ endif()
 target_compile_definitions(qv_options INTERFACE QV_VERSION="${PROJECT_VERSION}"
   QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
-# qv_library(<folder> DEPS <targets...>): a static library of every .cpp in src/<folder>.
+# qv_library(<folder> DEPS <targets...>): a static library of every .cpp directly in src/<folder>
+# (subfolders with their own CMakeLists.txt are separate targets).
 # A folder without sources yet becomes an interface library, so the layering is declared already.
 function(qv_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${name}/*.cpp")
+  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${name}/*.cpp")
   if(sources)
     add_library(qv_${name} STATIC ${sources})
     target_include_directories(qv_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
