@@ -25,7 +25,7 @@ int64_t as_int(const Value* v, int64_t def) {
     if (v->is_number_unsigned()) {
       uint64_t u = v->get<uint64_t>();
       return u > uint64_t(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                : int64_t(u);
+                                                               : int64_t(u);
     }
     return v->get<int64_t>();
   }
@@ -47,9 +47,13 @@ std::string as_string(const Value* v, std::string_view def) {
 
 }  // namespace
 
-bool has(const Value& rec, std::string_view key) { return lookup(rec, key) != nullptr; }
+bool has(const Value& rec, std::string_view key) {
+  return lookup(rec, key) != nullptr;
+}
 
-int64_t get_int(const Value& rec, std::string_view key, int64_t def) { return as_int(lookup(rec, key), def); }
+int64_t get_int(const Value& rec, std::string_view key, int64_t def) {
+  return as_int(lookup(rec, key), def);
+}
 
 double get_float(const Value& rec, std::string_view key, double def) {
   const Value* v = lookup(rec, key);
@@ -79,7 +83,9 @@ Value get_dict(const Value& rec, std::string_view key) {
   return v && v->is_object() ? *v : Value::object();
 }
 
-int64_t get_int(const Value& arr, size_t index, int64_t def) { return as_int(element(arr, index), def); }
+int64_t get_int(const Value& arr, size_t index, int64_t def) {
+  return as_int(element(arr, index), def);
+}
 
 std::string get_string(const Value& arr, size_t index, std::string_view def) {
   return as_string(element(arr, index), def);
@@ -101,6 +107,38 @@ Value overlay(const Value& base, const Value& patch) {
   if (!out.is_object()) out = Value::object();
   for (auto it = patch.begin(); it != patch.end(); ++it) out[it.key()] = it.value();
   return out;
+}
+
+Value int_pair_value(int64_t x, int64_t y) {
+  Value::binary_t::container_type bytes(16);
+  for (int i = 0; i < 8; ++i) {
+    bytes[i] = uint8_t(uint64_t(x) >> (8 * i));
+    bytes[8 + i] = uint8_t(uint64_t(y) >> (8 * i));
+  }
+  return Value::binary(std::move(bytes), INT_PAIR_SUBTYPE);
+}
+
+bool is_int_pair(const Value& v) {
+  if (!v.is_binary()) return false;
+  const auto& b = v.get_binary();
+  return b.has_subtype() && b.subtype() == INT_PAIR_SUBTYPE && b.size() == 16;
+}
+
+std::optional<IntPair> as_int_pair(const Value& v) {
+  if (!is_int_pair(v)) return std::nullopt;
+  const auto& b = v.get_binary();
+  uint64_t x = 0, y = 0;
+  for (int i = 0; i < 8; ++i) {
+    x |= uint64_t(b[i]) << (8 * i);
+    y |= uint64_t(b[8 + i]) << (8 * i);
+  }
+  return IntPair{int64_t(x), int64_t(y)};
+}
+
+IntPair get_int_pair(const Value& rec, std::string_view key, IntPair def) {
+  const Value* v = lookup(rec, key);
+  if (!v) return def;
+  return as_int_pair(*v).value_or(def);
 }
 
 }  // namespace qv

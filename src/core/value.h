@@ -3,6 +3,7 @@
 // Every reader here is total: a missing key or a value of the wrong type reads as the default.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,22 @@ double get_float_clamped(const Value& rec, std::string_view key, double def, dou
 // of `patch` written over it (replacing the value or adding the key). Keys `patch` does not name
 // keep their values. A `patch` that is not a dictionary changes nothing.
 Value overlay(const Value& base, const Value& patch);
+
+// An integer pair (a window size, a grid cell). JSON has no such type, so a pair is a binary value
+// with its own subtype holding x and y: no dictionary, array or string can be taken for one.
+struct IntPair {
+  int64_t x = 0;
+  int64_t y = 0;
+  bool operator==(const IntPair&) const = default;
+};
+inline constexpr uint8_t INT_PAIR_SUBTYPE = 0x32;
+Value int_pair_value(int64_t x, int64_t y);
+inline Value int_pair_value(IntPair p) {
+  return int_pair_value(p.x, p.y);
+}
+bool is_int_pair(const Value& v);
+std::optional<IntPair> as_int_pair(const Value& v);
+// Pair reader in the style of the others: a missing key or another type reads as `def`.
+IntPair get_int_pair(const Value& rec, std::string_view key, IntPair def = {});
 
 }  // namespace qv

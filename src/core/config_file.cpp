@@ -1,0 +1,423 @@
+#include "core/config_file.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <limits>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+#include "core/files.h"
+#include "core/utf8.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view PAIR_TAG = "@pair";
+constexpr std::string_view NULL_TAG = "@null";
+// Tags add an inline table and an array around a value.
+constexpr int MAX_READ_DEPTH = ConfigFile::MAX_DEPTH + 2;
+
+std::string escape_key(std::string_view k) {
+  return !k.empty() && k[0] == '@' ? "@" + std::string(k) : std::string(k);
+}
+
+std::string unescape_key(std::string_view k) {
+  return k.size() >= 2 && k[0] == '@' && k[1] == '@' ? std::string(k.substr(1)) : std::string(k);
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+// Table entries in the order they stand in the text (toml++ keeps its tables sorted by key).
+std::vector<std::pair<std::string_view, const toml::node*>> entries_in_file_order(const toml::table& t) {
+  std::vector<std::pair<std::string_view, const toml::node*>> out;
+  out.reserve(t.size());
+  for (auto&& [k, v] : t) out.emplace_back(k.str(), &v);
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    const auto& pa = a.second->source().begin;
+    const auto& pb = b.second->source().begin;
+    return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
+  });
+  return out;
+}
+
+// False when nested too deep.
+bool from_node(const toml::node& n, int depth, Value& out) {
+  if ((n.is_array() || n.is_table()) && depth > MAX_READ_DEPTH) return false;
+  switch (n.type()) {
+    case toml::node_type::string:
+      out = n.as_string()->get();
+      return true;
+    case toml::node_type::integer:
+      out = int64_t(n.as_integer()->get());
+      return true;
+    case toml::node_type::floating_point:
+      out = n.as_floating_point()->get();
+      return true;
+    case toml::node_type::boolean:
+      out = n.as_boolean()->get();
+      return true;
+    case toml::node_type::date:
+    case toml::node_type::time:
+    case toml::node_type::date_time: {
+      // The game writes none; a hand-edited file keeps the text.
+      std::ostringstream os;
+      if (auto d = n.as_date()) os << d->get();
+      if (auto t = n.as_time()) os << t->get();
+      if (auto dt = n.as_date_time()) os << dt->get();
+      out = os.str();
+      return true;
+    }
+    case toml::node_type::array: {
+      out = Value::array();
+      for (const toml::node& e : *n.as_array()) {
+        Value v;
+        if (!from_node(e, depth + 1, v)) return false;
+        out.push_back(std::move(v));
+      }
+      return true;
+    }
+    case toml::node_type::table: {
+      const toml::table& t = *n.as_table();
+      if (t.size() == 1) {
+        auto first = t.begin();  // its entry refers into the iterator, so keep it alive
+        auto&& [k, v] = *first;
+        if (k.str() == PAIR_TAG) {
+          const toml::array* a = v.as_array();
+          if (a && a->size() == 2 && (*a)[0].is_integer() && (*a)[1].is_integer()) {
+            out = int_pair_value((*a)[0].as_integer()->get(), (*a)[1].as_integer()->get());
+            return true;
+          }
+        } else if (k.str() == NULL_TAG && v.is_boolean() && v.as_boolean()->get()) {
+          out = nullptr;
+          return true;
+        }
+      }
+      out = Value::object();
+      for (auto [k, v] : entries_in_file_order(t)) {
+        Value child;
+        if (!from_node(*v, depth + 1, child)) return false;
+        out[unescape_key(k)] = std::move(child);
+      }
+      return true;
+    }
+    default:
+      out = nullptr;
+      return true;
+  }
+}
+
+// ---- writing ---------------------------------------------------------------------------------
+
+bool is_bare_key(std::string_view k) {
+  return !k.empty() && std::all_of(k.begin(), k.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+  });
+}
+
+// A TOML basic string, escaped by toml++; false for text that is not UTF-8.
+bool write_string(std::string& out, std::string_view s) {
+  if (!utf8_valid(s)) return false;
+  std::ostringstream os;
+  os << toml::toml_formatter{toml::value<std::string>{std::string(s)},
+                             toml::format_flags::allow_unicode_strings};
+  out += os.str();
+  return true;
+}
+
+bool write_key(std::string& out, std::string_view k) {
+  if (is_bare_key(k)) {
+    out += k;
+    return true;
+  }
+  return write_string(out, k);
+}
+
+void write_float(std::string& out, double d) {
+  // The shortest text that reads back as the same double (toml++ would write 17 digits).
+  std::string s = fmt::format("{}", d);
+  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+  out += s;
+}
+
+// `depth` counts the arrays and dictionaries around and including v.
+bool write_value(std::string& out, const Value& v, int depth) {
+  if (v.is_structured() && depth > ConfigFile::MAX_DEPTH) return false;
+  switch (v.type()) {
+    case Value::value_t::null:
+      out += "{ \"@null\" = true }";
+      return true;
+    case Value::value_t::boolean:
+      out += v.get<bool>() ? "true" : "false";
+      return true;
+    case Value::value_t::number_integer:
+      out += fmt::format("{}", v.get<int64_t>());
+      return true;
+    case Value::value_t::number_unsigned: {
+      uint64_t u = v.get<uint64_t>();
+      if (u <= uint64_t(std::numeric_limits<int64_t>::max()))
+        out += fmt::format("{}", u);
+      else
+        write_float(out, double(u));
+      return true;
+    }
+    case Value::value_t::number_float:
+      write_float(out, v.get<double>());
+      return true;
+    case Value::value_t::string:
+      return write_string(out, v.get_ref<const std::string&>());
+    case Value::value_t::binary: {
+      auto pair = as_int_pair(v);
+      if (!pair) return false;
+      out += fmt::format("{{ \"@pair\" = [{}, {}] }}", pair->x, pair->y);
+      return true;
+    }
+    case Value::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const Value& e : v) {
+        if (!first) out += ", ";
+        first = false;
+        if (!write_value(out, e, depth + 1)) return false;
+      }
+      out += ']';
+      return true;
+    }
+    case Value::value_t::object: {
+      if (v.empty()) {
+        out += "{}";
+        return true;
+      }
+      out += "{ ";
+      bool first = true;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!first) out += ", ";
+        first = false;
+        if (!write_key(out, escape_key(it.key()))) return false;
+        out += " = ";
+        if (!write_value(out, it.value(), depth + 1)) return false;
+      }
+      out += " }";
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool write_section_body(std::string& out, const Value& section) {
+  for (auto it = section.begin(); it != section.end(); ++it) {
+    if (!write_key(out, escape_key(it.key()))) return false;
+    out += " = ";
+    if (!write_value(out, it.value(), 1)) return false;
+    out += '\n';
+  }
+  return true;
+}
+
+// ---- storing ---------------------------------------------------------------------------------
+
+// The value as the store keeps it, or false when it cannot be kept.
+bool normalize(Value& v, int depth) {
+  if (v.is_structured() && depth > ConfigFile::MAX_DEPTH) return false;
+  switch (v.type()) {
+    case Value::value_t::number_unsigned: {
+      uint64_t u = v.get<uint64_t>();
+      if (u <= uint64_t(std::numeric_limits<int64_t>::max()))
+        v = int64_t(u);
+      else
+        v = double(u);
+      return true;
+    }
+    case Value::value_t::binary:
+      return is_int_pair(v);
+    case Value::value_t::discarded:
+      return false;
+    case Value::value_t::array:
+    case Value::value_t::object:
+      for (auto& e : v)
+        if (!normalize(e, depth + 1)) return false;
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool only_white_space(std::string_view s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+}  // namespace
+
+void ConfigFile::clear() {
+  data_ = Value::object();
+}
+
+bool ConfigFile::load(const std::string& path) {
+  clear();
+  if (!file_exists(path)) {
+    std::error_code ec;
+    bool something =
+        std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(path), ec));
+    status_ = something ? ConfigLoadStatus::unreadable : ConfigLoadStatus::missing;
+    error_ = something ? "not a regular file: " + path : "no such file: " + path;
+    return false;
+  }
+  auto bytes = read_file(path, MAX_FILE_BYTES);
+  if (!bytes) {
+    status_ = ConfigLoadStatus::unreadable;
+    error_ = "cannot read (or larger than the limit): " + path;
+    return false;
+  }
+  return parse(*bytes, path);
+}
+
+bool ConfigFile::parse(std::string_view text, std::string_view source_name) {
+  clear();
+  status_ = ConfigLoadStatus::ok;
+  error_.clear();
+  auto fail = [&](ConfigLoadStatus status, std::string why) {
+    clear();
+    status_ = status;
+    error_ = std::move(why);
+    return false;
+  };
+  if (text.size() > MAX_FILE_BYTES) return fail(ConfigLoadStatus::unreadable, "file too large");
+  if (only_white_space(text)) return fail(ConfigLoadStatus::empty, "empty file");
+  try {
+    toml::table root;
+#if TOML_EXCEPTIONS
+    try {
+      root = toml::parse(text, source_name);
+    } catch (const toml::parse_error& e) {
+      return fail(ConfigLoadStatus::parse_error, fmt::format("{} (line {}, column {})", e.description(),
+                                                             e.source().begin.line, e.source().begin.column));
+    }
+#else
+    toml::parse_result result = toml::parse(text, source_name);
+    if (!result) {
+      const auto& e = result.error();
+      return fail(ConfigLoadStatus::parse_error, fmt::format("{} (line {}, column {})", e.description(),
+                                                             e.source().begin.line, e.source().begin.column));
+    }
+    root = std::move(result).table();
+#endif
+    Value loose = Value::object();  // keys before the first header: section ""
+    Value sections = Value::object();
+    for (auto [k, v] : entries_in_file_order(root)) {
+      const toml::table* t = v->as_table();
+      if (t && !t->is_inline()) {
+        Value section = Value::object();
+        for (auto [sk, sv] : entries_in_file_order(*t)) {
+          Value child;
+          if (!from_node(*sv, 1, child)) return fail(ConfigLoadStatus::unsupported, "values nested too deep");
+          section[unescape_key(sk)] = std::move(child);
+        }
+        sections[std::string(k)] = std::move(section);
+      } else {
+        Value child;
+        if (!from_node(*v, 1, child)) return fail(ConfigLoadStatus::unsupported, "values nested too deep");
+        loose[unescape_key(k)] = std::move(child);
+      }
+    }
+    if (!loose.empty()) data_[""] = std::move(loose);
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+      // An empty [header] holds nothing to keep.
+      if (!it.value().empty()) data_[it.key()] = std::move(it.value());
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return fail(ConfigLoadStatus::parse_error, e.what());
+  } catch (...) {
+    return fail(ConfigLoadStatus::parse_error, "unreadable file");
+  }
+}
+
+std::optional<std::string> ConfigFile::to_toml() const {
+  try {
+    std::string out;
+    if (auto it = data_.find(""); it != data_.end()) {
+      if (!write_section_body(out, *it)) return std::nullopt;
+    }
+    for (auto it = data_.begin(); it != data_.end(); ++it) {
+      if (it.key().empty()) continue;
+      if (!out.empty()) out += '\n';
+      out += '[';
+      if (!write_key(out, it.key())) return std::nullopt;
+      out += "]\n";
+      if (!write_section_body(out, it.value())) return std::nullopt;
+    }
+    // Never write a file that would not load again.
+    ConfigFile check;
+    if (!out.empty() && !check.parse(out)) return std::nullopt;
+    return out;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+bool ConfigFile::save(const std::string& path) const {
+  auto text = to_toml();
+  return text && write_file_atomic(path, *text);
+}
+
+Value ConfigFile::get_value(std::string_view section, std::string_view key, const Value& def) const {
+  auto s = data_.find(section);
+  if (s == data_.end()) return def;
+  auto k = s->find(key);
+  return k == s->end() ? def : *k;
+}
+
+bool ConfigFile::set_value(std::string_view section, std::string_view key, const Value& value) {
+  if (value.is_null()) {
+    erase_section_key(section, key);
+    return true;
+  }
+  Value v = value;
+  if (!normalize(v, 1)) return false;
+  data_[std::string(section)][std::string(key)] = std::move(v);
+  return true;
+}
+
+bool ConfigFile::has_section(std::string_view section) const {
+  return data_.contains(section);
+}
+
+bool ConfigFile::has_section_key(std::string_view section, std::string_view key) const {
+  auto s = data_.find(section);
+  return s != data_.end() && s->contains(key);
+}
+
+void ConfigFile::erase_section(std::string_view section) {
+  auto s = data_.find(section);
+  if (s != data_.end()) data_.erase(s);
+}
+
+void ConfigFile::erase_section_key(std::string_view section, std::string_view key) {
+  auto s = data_.find(section);
+  if (s == data_.end()) return;
+  auto k = s->find(key);
+  if (k != s->end()) s->erase(k);
+  if (s->empty()) data_.erase(s);
+}
+
+std::vector<std::string> ConfigFile::get_sections() const {
+  std::vector<std::string> out;
+  for (auto it = data_.begin(); it != data_.end(); ++it) out.push_back(it.key());
+  return out;
+}
+
+std::vector<std::string> ConfigFile::get_section_keys(std::string_view section) const {
+  std::vector<std::string> out;
+  auto s = data_.find(section);
+  if (s == data_.end()) return out;
+  for (auto it = s->begin(); it != s->end(); ++it) out.push_back(it.key());
+  return out;
+}
+
+}  // namespace qv

@@ -1,0 +1,83 @@
+#pragma once
+// The typed configuration-file store: sections of keys holding Values, kept as TOML.
+//
+// Types that read back as they were written: bool, 64-bit int (also beyond 2^53), float (1.0 stays
+// a float), string (any UTF-8, Chinese included, keys too), arrays and dictionaries nested to any
+// depth up to MAX_DEPTH, and integer pairs (int_pair_value). TOML has no null and no pair, so a
+// value is tagged with a one-key inline table: a pair as { "@pair" = [x, y] }, a null inside an
+// array or dictionary as { "@null" = true }. So that no dictionary of the game's can be taken for a
+// tag, every key that starts with '@' is written with one more '@' and read back without it.
+// A null set directly as a key's value erases the key instead (and an emptied section goes too).
+//
+// Order: sections and keys keep the order they were first set in (or the file's order after a
+// load), and save() writes them in that order, so a file a player edits reads in the game's order.
+// Scalars are formatted for TOML by toml++ (strings) or exactly (floats in their shortest form
+// that reads back to the same double).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/value.h"
+
+namespace qv {
+
+enum class ConfigLoadStatus {
+  ok,
+  missing,      // no file there
+  unreadable,   // not a regular file, unreadable, or larger than MAX_FILE_BYTES
+  empty,        // zero bytes or only white space
+  parse_error,  // not TOML (truncated, garbage, bad UTF-8)
+  unsupported,  // TOML, but deeper than MAX_DEPTH
+};
+
+class ConfigFile {
+ public:
+  static constexpr size_t MAX_FILE_BYTES = size_t(16) << 20;
+  static constexpr int MAX_DEPTH = 64;
+
+  // Replaces the store with the file's contents. On any failure the store is left empty and
+  // load_status()/last_error() tell why; never throws.
+  bool load(const std::string& path);
+  // The same from text already in memory.
+  bool parse(std::string_view text, std::string_view source_name = "config");
+
+  // Writes the whole store atomically (write_file_atomic); false leaves the old file untouched.
+  // A store that could not be read back (a string that is not UTF-8, nesting beyond MAX_DEPTH) is
+  // not written.
+  bool save(const std::string& path) const;
+  // The text save() writes, or nullopt when the store cannot be written.
+  std::optional<std::string> to_toml() const;
+
+  // The stored value, or `def` when the section or key is missing.
+  Value get_value(std::string_view section, std::string_view key, const Value& def = Value()) const;
+  // Stores a copy. Unsigned integers above INT64_MAX become floats. A null erases the key.
+  // Returns false (storing nothing) for a value that cannot be kept: a binary other than a pair,
+  // or nesting deeper than MAX_DEPTH.
+  bool set_value(std::string_view section, std::string_view key, const Value& value);
+
+  bool has_section(std::string_view section) const;
+  bool has_section_key(std::string_view section, std::string_view key) const;
+  void erase_section(std::string_view section);
+  // Erases the key; the section goes too when it was the last.
+  void erase_section_key(std::string_view section, std::string_view key);
+  std::vector<std::string> get_sections() const;
+  std::vector<std::string> get_section_keys(std::string_view section) const;
+
+  void clear();
+  bool empty() const { return data_.empty(); }
+  // All sections as one dictionary of dictionaries, in order.
+  const Value& data() const { return data_; }
+
+  ConfigLoadStatus load_status() const { return status_; }
+  // A readable reason for the last failed load ("" after a successful one).
+  const std::string& last_error() const { return error_; }
+
+ private:
+  Value data_ = Value::object();
+  ConfigLoadStatus status_ = ConfigLoadStatus::ok;
+  std::string error_;
+};
+
+}  // namespace qv

@@ -1,0 +1,418 @@
+#include "core/config_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "core/files.h"
+#include "temp_dir.h"
+
+namespace qv {
+namespace {
+
+// Equal values of equal types all the way down (nlohmann's == takes 1 and 1.0 as equal).
+// Signed and unsigned integers count as one type: Value::parse reads positive numbers as unsigned.
+bool same(const Value& a, const Value& b) {
+  if (a.is_number_integer() && b.is_number_integer()) return a == b;
+  if (a.type() != b.type()) return false;
+  if (a.is_number_float()) {
+    double x = a.get<double>(), y = b.get<double>();
+    return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!same(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+      if (ia.key() != ib.key() || !same(ia.value(), ib.value())) return false;
+    return true;
+  }
+  return a == b;
+}
+
+ConfigFile reloaded(const ConfigFile& cfg, const std::string& path) {
+  EXPECT_TRUE(cfg.save(path));
+  ConfigFile back;
+  EXPECT_TRUE(back.load(path)) << back.last_error() << "\n" << read_file(path).value_or("<none>");
+  return back;
+}
+
+TEST(ConfigFile, EveryTypeReadsBackAsWritten) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    Value value;
+  };
+  std::vector<Case> cases = {
+      {"true", true},
+      {"false", false},
+      {"zero", 0},
+      {"negative", -42},
+      {"above_2^53", int64_t(9007199254740993LL)},
+      {"int64_max", std::numeric_limits<int64_t>::max()},
+      {"int64_min", std::numeric_limits<int64_t>::min()},
+      {"one_point_zero", 1.0},  // stays a float
+      {"minus_zero", -0.0},
+      {"tenth", 0.1},
+      {"pi", 3.141592653589793},
+      {"tiny", 5e-324},
+      {"large", 1.7976931348623157e308},
+      {"whole_large", 1e22},
+      {"inf", inf},
+      {"minus_inf", -inf},
+      {"empty_string", ""},
+      {"chinese", "挡住了去路。"},
+      {"escapes", "quote \" backslash \\ newline \n tab \t cr \r bell \x07 del \x7f"},
+      {"emoji", "墨 🖌️"},
+      {"looks_like_toml", "[section]\nkey = 1 # not a comment"},
+      {"at_string", "@pair"},
+      {"empty_array", Value::array()},
+      {"mixed_array", Value::array({1, "two", 3.0, false})},
+      {"nested_arrays", Value::parse("[[1, [2, [3, []]]], [[[\"deep\"]]]]")},
+      {"empty_dict", Value::object()},
+      {"chinese_dict", Value{{"中文键", "值"}, {"key with spaces", 1}, {"", "empty key"}}},
+      {"dict_order", Value::parse(R"({"zeta": 1, "alpha": 2, "mid": 3})")},
+      {"list_dict_list",
+       Value::parse(R"([{"cards": [1, 2, {"ids": ["打击", "防御"], "w": [0.5, 1.0]}]}, {}])")},
+      {"pair", int_pair_value(1280, 720)},
+      {"pair_extremes",
+       int_pair_value(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())},
+      {"pairs_inside", Value{{"cells", Value::array({int_pair_value(0, 0), int_pair_value(-1, 2)})}}},
+      {"tag_lookalike_dict", Value{{"@pair", Value::array({1, 2})}}},  // a plain dict, never a pair
+      {"null_lookalike_dict", Value{{"@null", true}}},
+      {"at_keys", Value{{"@", 1}, {"@@x", 2}, {"a@", 3}}},
+      {"nested_nulls", Value::parse(R"([1, null, {"k": null, "arr": [null]}])")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    ConfigFile cfg;
+    ASSERT_TRUE(cfg.set_value("section", c.name, c.value));
+    ConfigFile back = reloaded(cfg, dir.file("one.cfg"));
+    EXPECT_TRUE(same(back.get_value("section", c.name), c.value))
+        << back.get_value("section", c.name).dump() << " vs " << c.value.dump();
+  }
+
+  // All of them in one file, under a Chinese section name and in the loose "" section, too.
+  test::TempDir dir;
+  ConfigFile all;
+  for (const auto& c : cases) {
+    all.set_value("设置", c.name, c.value);
+    all.set_value("", c.name, c.value);
+  }
+  ConfigFile back = reloaded(all, dir.file("all.cfg"));
+  // The loose section stands first in a file, whenever it was set.
+  EXPECT_EQ(back.get_sections(), (std::vector<std::string>{"", "设置"}));
+  EXPECT_TRUE(same(back.data()[""], all.data()[""]));
+  EXPECT_TRUE(same(back.data()["设置"], all.data()["设置"]));
+}
+
+TEST(ConfigFile, NanAndOutsizeUnsignedAreKeptAsFloats) {
+  test::TempDir dir;
+  ConfigFile cfg;
+  cfg.set_value("s", "nan", std::nan(""));
+  cfg.set_value("s", "u64", Value(std::numeric_limits<uint64_t>::max()));
+  cfg.set_value("s", "u_small", Value(uint64_t(7)));
+  ConfigFile back = reloaded(cfg, dir.file("f.cfg"));
+  EXPECT_TRUE(std::isnan(back.get_value("s", "nan").get<double>()));
+  EXPECT_TRUE(back.get_value("s", "u64").is_number_float());
+  EXPECT_DOUBLE_EQ(back.get_value("s", "u64").get<double>(), 18446744073709551615.0);
+  EXPECT_TRUE(back.get_value("s", "u_small").is_number_integer());
+  EXPECT_EQ(back.get_value("s", "u_small").get<int64_t>(), 7);
+}
+
+TEST(ConfigFile, WritesSectionsAndKeysInTheGamesOrder) {
+  ConfigFile cfg;
+  cfg.set_value("video", "window_resolution", int_pair_value(1280, 720));
+  cfg.set_value("video", "fullscreen", false);
+  cfg.set_value("audio", "music_volume_db", -6.5);
+  cfg.set_value("video", "vsync", true);
+  cfg.set_value("", "version", 3);
+  cfg.set_value("general", "language", "zh_CN");
+  auto text = cfg.to_toml();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text,
+            "version = 3\n"
+            "\n[video]\n"
+            "window_resolution = { \"@pair\" = [1280, 720] }\n"
+            "fullscreen = false\n"
+            "vsync = true\n"
+            "\n[audio]\n"
+            "music_volume_db = -6.5\n"
+            "\n[general]\n"
+            "language = \"zh_CN\"\n");
+
+  // Loading keeps the file's order, so a load and a save change nothing.
+  ConfigFile back;
+  ASSERT_TRUE(back.parse(*text));
+  EXPECT_EQ(back.get_sections(), (std::vector<std::string>{"", "video", "audio", "general"}));
+  EXPECT_EQ(back.get_section_keys("video"),
+            (std::vector<std::string>{"window_resolution", "fullscreen", "vsync"}));
+  EXPECT_EQ(back.to_toml(), text);
+}
+
+TEST(ConfigFile, ReadsAHandEditedFile) {
+  ConfigFile cfg;
+  ASSERT_TRUE(cfg.parse(R"(# a player's edit
+top = 'literal \n string'
+[display]
+  scale = 1.25   # trailing comment
+  size = { "@pair" = [1920, 1080] }
+  not_a_pair = { "@pair" = [1, 2, 3] }
+  hex = 0xff
+  under = 1_000
+  date = 1979-05-27
+  nested.deep = "dotted"
+[display.sub]
+x = 1
+[[runs]]
+floor = 3
+[[runs]]
+floor = 5
+)")) << cfg.last_error();
+  EXPECT_EQ(cfg.get_value("", "top"), "literal \\n string");
+  EXPECT_EQ(cfg.get_value("display", "scale"), 1.25);
+  EXPECT_EQ(as_int_pair(cfg.get_value("display", "size")), (IntPair{1920, 1080}));
+  EXPECT_TRUE(cfg.get_value("display", "not_a_pair").is_object());
+  EXPECT_EQ(cfg.get_value("display", "hex"), 255);
+  EXPECT_EQ(cfg.get_value("display", "under"), 1000);
+  EXPECT_EQ(cfg.get_value("display", "date"), "1979-05-27");
+  EXPECT_EQ(cfg.get_value("display", "nested"), (Value{{"deep", "dotted"}}));
+  EXPECT_EQ(cfg.get_value("display", "sub"), (Value{{"x", 1}}));
+  EXPECT_EQ(cfg.get_value("", "runs"), Value::parse(R"([{"floor": 3}, {"floor": 5}])"));
+}
+
+TEST(ConfigFile, SectionAndKeyOperations) {
+  ConfigFile cfg;
+  EXPECT_TRUE(cfg.empty());
+  EXPECT_EQ(cfg.get_value("a", "k", 5), 5);
+  EXPECT_TRUE(cfg.get_value("a", "k").is_null());
+  cfg.set_value("a", "k", 1);
+  cfg.set_value("a", "j", 2);
+  cfg.set_value("b", "k", 3);
+  EXPECT_TRUE(cfg.has_section("a"));
+  EXPECT_TRUE(cfg.has_section_key("a", "j"));
+  EXPECT_FALSE(cfg.has_section_key("b", "j"));
+  EXPECT_FALSE(cfg.has_section("c"));
+  EXPECT_EQ(cfg.get_sections(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(cfg.get_section_keys("a"), (std::vector<std::string>{"k", "j"}));
+  EXPECT_TRUE(cfg.get_section_keys("zzz").empty());
+
+  cfg.set_value("a", "k", "replaced");  // keeps its place
+  EXPECT_EQ(cfg.get_section_keys("a"), (std::vector<std::string>{"k", "j"}));
+  EXPECT_EQ(cfg.get_value("a", "k"), "replaced");
+
+  EXPECT_TRUE(cfg.set_value("a", "k", nullptr));  // null erases
+  EXPECT_FALSE(cfg.has_section_key("a", "k"));
+  cfg.erase_section_key("a", "j");  // the last key takes the section with it
+  EXPECT_FALSE(cfg.has_section("a"));
+  cfg.erase_section_key("nope", "nope");
+  cfg.erase_section("b");
+  EXPECT_TRUE(cfg.empty());
+  EXPECT_EQ(cfg.to_toml(), "");
+
+  // Values that cannot be kept are refused, and nothing is stored.
+  EXPECT_FALSE(cfg.set_value("a", "bin", Value::binary({1, 2, 3})));
+  Value deep = 1;
+  for (int i = 0; i < ConfigFile::MAX_DEPTH + 1; ++i) deep = Value::array({deep});
+  EXPECT_FALSE(cfg.set_value("a", "deep", deep));
+  EXPECT_TRUE(cfg.empty());
+  Value ok_deep = 1;
+  for (int i = 0; i < ConfigFile::MAX_DEPTH; ++i) ok_deep = Value::array({ok_deep});
+  EXPECT_TRUE(cfg.set_value("a", "deep", ok_deep));
+  test::TempDir dir;
+  ConfigFile back = reloaded(cfg, dir.file("deep.cfg"));
+  EXPECT_TRUE(same(back.get_value("a", "deep"), ok_deep));
+}
+
+TEST(ConfigFile, TextThatIsNotUtf8IsNeverWritten) {
+  test::TempDir dir;
+  std::string path = dir.file("s.cfg");
+  ConfigFile good;
+  good.set_value("s", "k", "old");
+  ASSERT_TRUE(good.save(path));
+  for (const char* bad : {"\xff", "ab\xc3", "\xed\xa0\x80" /* surrogate */, "\xc0\xaf" /* overlong */}) {
+    ConfigFile cfg;
+    cfg.set_value("s", "k", bad);
+    EXPECT_FALSE(cfg.to_toml());
+    EXPECT_FALSE(cfg.save(path));
+    ConfigFile key;
+    key.set_value(bad, "k", 1);
+    EXPECT_FALSE(key.save(path));
+  }
+  EXPECT_EQ(read_file(path), good.to_toml());
+}
+
+TEST(ConfigFile, BadFilesLoadAsFailureAndLeaveTheStoreEmpty) {
+  test::TempDir dir;
+  std::string nested(300, '[');
+  std::string deep_ok = "a = " + std::string(70, '[') + std::string(70, ']') + "\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    ConfigLoadStatus status;
+  };
+  std::vector<Case> cases = {
+      {"empty", "", ConfigLoadStatus::empty},
+      {"white_space", " \n\t\r\n", ConfigLoadStatus::empty},
+      {"garbage", "\x89PNG\r\n\x1a\n\0\0\0", ConfigLoadStatus::parse_error},
+      {"not_toml", "this is not = = toml", ConfigLoadStatus::parse_error},
+      {"cut_in_string", "[s]\nname = \"挡住了", ConfigLoadStatus::parse_error},
+      {"cut_in_utf8", "[s]\nname = \"\xe6\x8c", ConfigLoadStatus::parse_error},
+      {"cut_in_array", "[s]\nlist = [1, 2,", ConfigLoadStatus::parse_error},
+      {"cut_in_inline_table", "[s]\nsize = { \"@pair\" = [12", ConfigLoadStatus::parse_error},
+      {"cut_in_header", "[s]\na = 1\n[sec", ConfigLoadStatus::parse_error},
+      {"cut_after_equals", "[s]\na =", ConfigLoadStatus::parse_error},
+      {"bad_utf8", "[s]\na = \"\xff\xfe\"\n", ConfigLoadStatus::parse_error},
+      {"nul_byte", std::string("[s]\na = 1\0\n", 11), ConfigLoadStatus::parse_error},
+      {"duplicate_key", "[s]\na = 1\na = 2\n", ConfigLoadStatus::parse_error},
+      {"duplicate_section", "[s]\na = 1\n[s]\nb = 2\n", ConfigLoadStatus::parse_error},
+      {"nested_300", "a = " + nested, ConfigLoadStatus::parse_error},
+      {"nested_70", deep_ok, ConfigLoadStatus::unsupported},
+      {"int_overflow", "[s]\na = 9223372036854775808\n", ConfigLoadStatus::parse_error},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file(std::string(c.name) + ".cfg");
+    ASSERT_TRUE(write_file_atomic(path, c.bytes));
+    ConfigFile cfg;
+    cfg.set_value("left", "over", 1);  // a load replaces whatever was there
+    EXPECT_FALSE(cfg.load(path));
+    EXPECT_TRUE(cfg.empty());
+    EXPECT_EQ(cfg.load_status(), c.status) << cfg.last_error();
+    EXPECT_FALSE(cfg.last_error().empty());
+  }
+
+  ConfigFile cfg;
+  EXPECT_FALSE(cfg.load(dir.file("missing.cfg")));
+  EXPECT_EQ(cfg.load_status(), ConfigLoadStatus::missing);
+  EXPECT_FALSE(cfg.load(dir.path()));  // a folder
+  EXPECT_EQ(cfg.load_status(), ConfigLoadStatus::unreadable);
+  ASSERT_TRUE(write_file_atomic(dir.file("big.cfg"), std::string(ConfigFile::MAX_FILE_BYTES + 1, '#')));
+  EXPECT_FALSE(cfg.load(dir.file("big.cfg")));
+  EXPECT_EQ(cfg.load_status(), ConfigLoadStatus::unreadable);
+  EXPECT_TRUE(cfg.empty());
+}
+
+TEST(ConfigFile, EveryPrefixOfAFileLoadsOrFailsCleanly) {
+  ConfigFile cfg;
+  cfg.set_value("", "v", 1);
+  cfg.set_value("战斗", "log", Value::array({"史莱姆 挡住了去路。", "造成 %d 点伤害"}));
+  cfg.set_value("战斗", "deck", Value::parse(R"([{"id": "strike", "up": [1, 2.5]}, {"id": "@x"}])"));
+  cfg.set_value("video", "size", int_pair_value(1280, 720));
+  auto text = cfg.to_toml();
+  ASSERT_TRUE(text);
+  int loaded = 0;
+  for (size_t n = 0; n < text->size(); ++n) {
+    ConfigFile part;
+    if (part.parse(std::string_view(*text).substr(0, n))) {
+      ++loaded;  // cut at a line break: a shorter, valid file
+      EXPECT_TRUE(part.to_toml());
+    } else {
+      EXPECT_TRUE(part.empty());
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_LT(loaded, int(text->size()) / 4);
+}
+
+TEST(ConfigFile, AFailedOrInterruptedSaveLeavesTheOldFileWhole) {
+  test::TempDir dir;
+  std::string path = dir.file("settings.cfg");
+  ConfigFile old_cfg;
+  old_cfg.set_value("general", "language", "en");
+  ASSERT_TRUE(old_cfg.save(path));
+  const std::string old_bytes = *read_file(path);
+
+  ConfigFile next;
+  next.set_value("general", "language", "ja");
+  next.set_value("general", "padding", std::string(100000, 'x'));
+  for (WriteFault fault : {WriteFault::open, WriteFault::write, WriteFault::sync, WriteFault::rename,
+                           WriteFault::crash_after_partial_write}) {
+    SCOPED_TRACE(int(fault));
+    set_write_fault_for_testing(fault);
+    EXPECT_FALSE(next.save(path));
+    set_write_fault_for_testing(WriteFault::none);
+    EXPECT_EQ(read_file(path), old_bytes);
+    ConfigFile back;
+    ASSERT_TRUE(back.load(path));
+    EXPECT_EQ(back.get_value("general", "language"), "en");
+  }
+  // Only the simulated crash leaves its temporary file, beside the untouched old file.
+  auto names = list_dir(dir.path());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "settings.cfg");
+  EXPECT_EQ(names[1].rfind("settings.cfg.tmp.", 0), 0u);
+
+  // The next save works and replaces the file whole.
+  ASSERT_TRUE(next.save(path));
+  ConfigFile back;
+  ASSERT_TRUE(back.load(path));
+  EXPECT_EQ(back.get_value("general", "language"), "ja");
+  EXPECT_EQ(list_dir(dir.path()).size(), 2u);
+}
+
+TEST(ConfigFile, SaveWhereNothingCanBeWrittenFails) {
+  test::TempDir dir;
+  ConfigFile cfg;
+  cfg.set_value("s", "k", 1);
+  ASSERT_TRUE(write_file_atomic(dir.file("plain_file"), "x"));
+  EXPECT_FALSE(cfg.save(dir.file("no_such_folder/s.cfg")));
+  EXPECT_FALSE(cfg.save(dir.file("plain_file/s.cfg")));  // a file where a folder should be
+  EXPECT_FALSE(cfg.save(dir.path()));                    // a folder where the file should be
+  EXPECT_FALSE(cfg.save(""));
+
+  // A read-only folder (root ignores permission bits, so this part only runs for other users).
+  if (::geteuid() != 0) {
+    std::string ro = dir.file("ro");
+    ASSERT_TRUE(make_dirs(ro));
+    ASSERT_TRUE(cfg.save(ro + "/s.cfg"));
+    std::string before = *read_file(ro + "/s.cfg");
+    std::filesystem::permissions(ro, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ConfigFile other;
+    other.set_value("s", "k", 2);
+    EXPECT_FALSE(other.save(ro + "/s.cfg"));
+    EXPECT_EQ(read_file(ro + "/s.cfg"), before);
+    std::filesystem::permissions(ro, std::filesystem::perms::owner_all);
+  }
+}
+
+TEST(ConfigFile, RegressionInputsNeverCrashAndRoundTrip) {
+  const char* env = std::getenv("QV_TEST_DATA");
+  std::string root = env ? env : QV_SOURCE_DIR "/tests/data";
+  std::string folder = root + "/config";
+  auto names = list_dir(folder);
+  ASSERT_FALSE(names.empty()) << folder;
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    ConfigFile cfg;
+    bool ok = cfg.load(folder + "/" + name);
+    if (name.rfind("ok_", 0) == 0) {
+      EXPECT_TRUE(ok) << cfg.last_error();
+    }
+    if (name.rfind("bad_", 0) == 0) {
+      EXPECT_FALSE(ok);
+    }
+    if (!ok) {
+      EXPECT_TRUE(cfg.empty());
+      continue;
+    }
+    // What loads, saves; and what it saves loads back the same.
+    auto text = cfg.to_toml();
+    if (!text) continue;  // e.g. a string that is not UTF-8 cannot come from a load; none expected
+    ConfigFile back;
+    ASSERT_TRUE(back.parse(*text)) << back.last_error() << "\n" << *text;
+    EXPECT_TRUE(same(back.data(), cfg.data()));
+  }
+}
+
+}  // namespace
+}  // namespace qv

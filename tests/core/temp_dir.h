@@ -1,0 +1,32 @@
+#pragma once
+// A fresh folder per test, removed afterwards.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+namespace qv::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qv_core_XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    path_ = made ? std::string(made) : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace qv::test
