@@ -28,20 +28,17 @@ function(qv_library name)
   endif()
 endfunction()
 
-# qv_test_suite(<folder> LIBS <targets...> [LABELS <labels...>]): one GoogleTest program of
-# every .cpp in tests/<folder>, registered with CTest as one test under the given labels.
+# qv_test_suite(<name> DIR <folder> LIBS <targets...> LABELS <labels...>): one GoogleTest program of
+# every .cpp in <folder>, registered with CTest as one test under the given labels.
 function(qv_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp")
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
   if(NOT sources)
     return()
-  endif()
-  if(NOT ARG_LABELS)
-    set(ARG_LABELS unit)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest GTest::gmock GTest::gtest_main qv_options)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
-    ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy;QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;QV_RENDER_OUT=${PROJECT_BINARY_DIR}/render_out")
 endfunction()
