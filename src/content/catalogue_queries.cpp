@@ -91,19 +91,20 @@ Value card_value(const Catalogue& cat, const Value& card_entry) {
     return Value::object();
   }
   Value card = *row;
+  Value upgrade;
+  if (auto it = card.find("upgrade"); it != card.end()) {
+    upgrade = std::move(*it);
+    card.erase(it);
+  }
   if (card_entry_flag(card_entry, "upgraded")) {
     auto name = card.find("name");
     if (name != card.end() && name->is_string()) name->get_ref<std::string&>() += "+";
-    auto upgrade = card.find("upgrade");
-    if (upgrade != card.end() && upgrade->is_object()) {
-      for (const auto& [key, value] : upgrade->items()) {
-        if (key != "upgrade") card[key] = value;
-      }
+    if (upgrade.is_object()) {
+      for (auto& [key, value] : upgrade.items()) card[key] = std::move(value);
     } else {
       apply_fixed_raises(card);
     }
   }
-  card.erase("upgrade");
   for (std::string_view flag : CARD_ENTRY_FLAGS) {
     if (card_entry_flag(card_entry, flag)) card[std::string(flag)] = true;
   }
