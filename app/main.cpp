@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/log.h"
+#include "core/paths.h"
+#include "platform/animations.h"
+#include "platform/frame_loop.h"
+#include "platform/scene_tree.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,5 +27,17 @@ int main(int argc, char** argv) {
     std::printf("The Quorvale %s\n", QV_VERSION);
     return 0;
   }
-  return 0;
+
+  qv::init_logging(qv::user_data_dir());
+  // No window backend yet: every run is headless, so animations complete at once.
+  qv::set_animations_available(false);
+
+  qv::SceneTree tree;
+  qv::FrameLoopOptions loop;
+  loop.max_frames = opts.frames;
+  // A frame budget is for tests and smoke runs: no need to wait between frames.
+  loop.target_fps = opts.frames >= 0 ? 0.0 : 60.0;
+  const int code = qv::run_frame_loop(tree, loop);
+  qv::log_info("Stopped after {} frames", tree.get_frame());
+  return code;
 }
