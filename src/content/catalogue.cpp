@@ -40,63 +40,110 @@ const Value& member(const Value& object, std::string_view key) {
   return it == object.end() ? empty : *it;
 }
 
-// Reports every key that an object of the text holds twice (the parser would keep only the last).
-class DuplicateKeyCheck {
+// Builds the parsed value as the text is read, like the library's own DOM parser, and reports every
+// key an object holds twice (the later value stands, at the first one's place). Inserting a key already
+// searches the object, so the check costs nothing extra.
+class TableBuilder {
  public:
-  DuplicateKeyCheck(std::string_view file, std::vector<LoadProblem>& problems)
+  using number_integer_t = Value::number_integer_t;
+  using number_unsigned_t = Value::number_unsigned_t;
+  using number_float_t = Value::number_float_t;
+  using string_t = Value::string_t;
+  using binary_t = Value::binary_t;
+
+  TableBuilder(std::string_view file, std::vector<LoadProblem>& problems)
       : file_(file), problems_(problems) {}
 
-  bool operator()(int /*depth*/, Value::parse_event_t event, Value& parsed) {
-    switch (event) {
-      case Value::parse_event_t::object_start:
-      case Value::parse_event_t::array_start:
-        frames_.push_back(Frame{event == Value::parse_event_t::object_start, {}, {}});
-        break;
-      case Value::parse_event_t::object_end:
-      case Value::parse_event_t::array_end:
-        if (!frames_.empty()) frames_.pop_back();
-        break;
-      case Value::parse_event_t::key:
-        if (!frames_.empty() && parsed.is_string()) {
-          Frame& top = frames_.back();
-          top.last_key = parsed.get<std::string>();
-          if (!top.keys.insert(top.last_key).second) {
-            std::string message = "duplicate key \"" + top.last_key + "\" in " + path();
-            log_error("Data file {}: {}", file_, message);
-            problems_.push_back({std::string(file_), std::move(message)});
-          }
-        }
-        break;
-      case Value::parse_event_t::value:
-        break;
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(number_integer_t v) { return put(v); }
+  bool number_unsigned(number_unsigned_t v) { return put(v); }
+  bool number_float(number_float_t v, const string_t&) { return put(v); }
+  bool string(string_t& v) { return put(std::move(v)); }
+  bool binary(binary_t& v) { return put(Value::binary(std::move(v))); }
+  bool start_object(std::size_t) { return open(Value::object()); }
+  bool start_array(std::size_t) { return open(Value::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool key(string_t& k) {
+    auto& object = frames_.back().value->get_ref<Value::object_t&>();
+    auto [it, inserted] = object.emplace(std::move(k), nullptr);
+    if (!inserted) {
+      std::string message = "duplicate key \"" + it->first + "\" in " + path();
+      log_error("Data file {}: {}", file_, message);
+      problems_.push_back({std::string(file_), std::move(message)});
     }
+    slot_ = &it->second;
+    slot_key_ = &it->first;
     return true;
   }
 
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+    error_ = ex.what();
+    return false;
+  }
+
+  Value& result() { return root_; }
+  const std::string& error() const { return error_; }
+
  private:
   struct Frame {
-    bool is_object;
-    std::unordered_set<std::string> keys;
-    std::string last_key;
+    Value* value;
+    const std::string* key;  // the key it stands under in its parent object, or nullptr
   };
 
-  // The path of the object holding the key: "/" for the table itself, "/strike" for a row.
+  // Stores a value where the text is: the root, the slot of the last key, or the end of an array.
+  // Parents change only after their children close, so the pointers on the stack stay valid.
+  Value* place(Value&& v) {
+    if (frames_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Value* parent = frames_.back().value;
+    if (parent->is_array()) {
+      auto& array = parent->get_ref<Value::array_t&>();
+      array.push_back(std::move(v));
+      return &array.back();
+    }
+    *slot_ = std::move(v);
+    return slot_;
+  }
+  bool put(Value&& v) {
+    place(std::move(v));
+    return true;
+  }
+  bool open(Value&& container) {
+    const std::string* key = !frames_.empty() && frames_.back().value->is_object() ? slot_key_ : nullptr;
+    frames_.push_back({place(std::move(container)), key});
+    return true;
+  }
+  bool close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  // The path of the object being filled: "/" for the table itself, "/strike" for a row.
   std::string path() const {
     std::string out;
-    for (size_t i = 0; i + 1 < frames_.size(); ++i) {
+    for (size_t i = 1; i < frames_.size(); ++i) {
       out += '/';
-      out += frames_[i].is_object ? frames_[i].last_key : "[]";
+      out += frames_[i].key ? *frames_[i].key : "[]";
     }
     return out.empty() ? "/" : out;
   }
 
   std::string_view file_;
   std::vector<LoadProblem>& problems_;
+  Value root_;
   std::vector<Frame> frames_;
+  Value* slot_ = nullptr;
+  const std::string* slot_key_ = nullptr;
+  std::string error_;
 };
 
 // A section of a file that holds several tables; a section of the wrong type is a problem.
-Value section(const Value& file_value, std::string_view file, std::string_view key,
+Value section(Value& file_value, std::string_view file, std::string_view key,
               std::vector<LoadProblem>& problems) {
   auto it = file_value.find(key);
   if (it == file_value.end()) return Value::object();
@@ -106,7 +153,7 @@ Value section(const Value& file_value, std::string_view file, std::string_view k
     problems.push_back({std::string(file), std::move(message)});
     return Value::object();
   }
-  return *it;
+  return std::move(*it);
 }
 
 }  // namespace
@@ -224,29 +271,20 @@ const std::vector<DataFile>& embedded_data_files() {
 
 Value parse_table_text(std::string_view file, std::string_view text, std::vector<LoadProblem>& problems) {
   const size_t before = problems.size();
-  Value parsed = Value::parse(text.begin(), text.end(), DuplicateKeyCheck(file, problems),
-                              /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) {
-    // Parse again without the check to name the place of the fault.
-    std::string message = "does not parse";
-    try {
-      Value ignored = Value::parse(text.begin(), text.end());
-      (void)ignored;
-    } catch (const Value::parse_error& e) {
-      message += ": ";
-      message += e.what();
-    }
+  TableBuilder builder(file, problems);
+  if (!Value::sax_parse(text.begin(), text.end(), &builder)) {
     problems.resize(before);  // duplicates found before the fault are moot
+    std::string message = "does not parse: " + builder.error();
     log_error("Data file {}: {}", file, message);
     problems.push_back({std::string(file), std::move(message)});
     return Value::object();
   }
-  if (!parsed.is_object()) {
+  if (!builder.result().is_object()) {
     log_error("Data file {}: is not an object", file);
     problems.push_back({std::string(file), "is not an object"});
     return Value::object();
   }
-  return parsed;
+  return std::move(builder.result());
 }
 
 CatalogueSources load_catalogue_sources(const std::vector<DataFile>& files) {
@@ -272,13 +310,13 @@ CatalogueSources load_catalogue_sources(const std::vector<DataFile>& files) {
   s.base_characters = parse("characters.json");
   s.base_character_buffs = parse("buffs.json");
 
-  const Value routes = parse("routes.json");
+  Value routes = parse("routes.json");
   s.priest_archetypes = section(routes, "routes.json", "PRIEST_ARCHETYPES", s.problems);
   s.swordsman_archetypes = section(routes, "routes.json", "SWORDSMAN_ARCHETYPES", s.problems);
   s.merchant_archetypes = section(routes, "routes.json", "MERCHANT_ARCHETYPES", s.problems);
   s.talent_archetypes = section(routes, "routes.json", "TALENT_ARCHETYPES", s.problems);
 
-  const Value lists = parse("character_cards.json");
+  Value lists = parse("character_cards.json");
   s.base_character_cards = section(lists, "character_cards.json", "BASE_CHARACTER_CARDS", s.problems);
   s.base_character_starter_cards =
       section(lists, "character_cards.json", "BASE_CHARACTER_STARTER_CARDS", s.problems);
