@@ -100,7 +100,9 @@ Value card_value(const Catalogue& cat, const Value& card_entry) {
     auto name = card.find("name");
     if (name != card.end() && name->is_string()) name->get_ref<std::string&>() += "+";
     if (upgrade.is_object()) {
-      for (auto& [key, value] : upgrade.items()) card[key] = std::move(value);
+      for (auto& [key, value] : upgrade.items()) {
+        if (key != "upgrade") card[key] = std::move(value);
+      }
     } else {
       apply_fixed_raises(card);
     }
