@@ -118,6 +118,8 @@ struct InputEvent {
   // Pointer.
   MouseButton button = MouseButton::none;
   bool double_click = false;
+  // A release sent when a drag starts: the press is cancelled, so a button must not act on it.
+  bool canceled = false;
   Vec2 position;  // page units
   Vec2 relative;  // motion since the previous motion event, page units
   uint32_t button_mask = 0;

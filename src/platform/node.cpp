@@ -47,11 +47,12 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
   }
   c->parent_ = this;
   children_.push_back(std::move(child));
+  Ref<Node> ref(c);
   if (tree_) {
-    Ref<Node> ref(c);
     c->propagate_enter(tree_);
     if (ref.is_valid() && c->tree_) c->propagate_ready();
   }
+  if (ref.is_valid() && c->parent_ == this) child_added(c);
   return c;
 }
 
@@ -65,6 +66,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  child_removed(owned.get());
   return owned;
 }
 
@@ -78,6 +80,7 @@ void Node::move_child(Node* child, int index) {
   std::unique_ptr<Node> owned = std::move(children_[from]);
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + index, std::move(owned));
+  children_reordered();
 }
 
 Node* Node::get_child(int index) const {

@@ -56,6 +56,11 @@ class Node {
   virtual void ready() {}
   // Once per frame while processing is on and the pause allows it; `delta` in seconds.
   virtual void process(double /*delta*/) {}
+  // The list of children changed (containers lay out again, drawing order follows). Called in
+  // and out of the tree; a removed child is still alive during child_removed.
+  virtual void child_added(Node* /*child*/) {}
+  virtual void child_removed(Node* /*child*/) {}
+  virtual void children_reordered() {}
 
   // --- Identity --------------------------------------------------------------------------------
   const std::string& get_name() const { return name_; }

@@ -95,7 +95,8 @@ void SceneTree::step_timers(double delta) {
 }
 
 void SceneTree::step_tweens(double delta) {
-  // Tweens made before this frame advance by delta; new ones only take their start values.
+  // Tweens made before this frame advance by delta; new ones only take their start values
+  // (without animations they complete either way).
   std::vector<std::shared_ptr<Tween>> running = tweens_;
   std::vector<std::shared_ptr<Tween>> fresh;
   fresh.swap(new_tweens_);
@@ -106,7 +107,7 @@ void SceneTree::step_tweens(double delta) {
   for (auto& t : fresh) {
     if (t->kill_if_orphaned() || !t->is_valid()) continue;
     tweens_.push_back(t);
-    if (t->can_run(paused_)) t->step(animations_available() ? 0.0 : delta);
+    if (t->can_run(paused_)) t->step(0.0);
   }
   std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->is_valid(); });
 }

@@ -299,8 +299,8 @@ class SignalAwaiter : public Waiter {
     if (id_) sig_->forget_watch(id_);
   }
   bool await_ready() {
-    if (!owner_gone()) return false;
-    result_ = WaitResult::cancelled;
+    if (!owner_gone() && Scheduler::current()) return false;
+    result_ = WaitResult::cancelled;  // the owner is gone, or no tree would resume us
     return true;
   }
   void await_suspend(std::coroutine_handle<> h) {

@@ -60,6 +60,7 @@ bool Timer::Awaiter::await_ready() {
   if (timer_->state_ == State::pending && timer_->owner_gone()) timer_->cancel();
   // Without animations an animation timer fires the moment it is awaited.
   if (timer_->state_ == State::pending && timer_->instant_) timer_->fire();
+  if (timer_->state_ == State::pending && !Scheduler::current()) timer_->cancel();  // nothing would resume us
   if (timer_->state_ == State::pending) return false;
   result_ = timer_->state_ == State::fired ? WaitResult::done : WaitResult::cancelled;
   return true;

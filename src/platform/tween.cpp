@@ -167,7 +167,10 @@ bool Tween::Awaiter::await_ready() {
     return true;
   }
   tween_->kill_if_orphaned();
-  if (tween_->state_ == State::running && !animations_available()) tween_->complete_now();
+  // Without animations, or with no tree to step it, it completes the moment it is awaited.
+  if (tween_->state_ == State::running && (!animations_available() || !Scheduler::current())) {
+    tween_->complete_now();
+  }
   if (tween_->state_ == State::running) return false;
   result_ = tween_->state_ == State::finished ? WaitResult::done : WaitResult::cancelled;
   return true;

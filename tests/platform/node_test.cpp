@@ -92,6 +92,22 @@ TEST(NodeTree, ChildOrderAndMoves) {
   EXPECT_EQ(parent.remove_child(n2.get()), nullptr);  // not a child any more
 }
 
+TEST(NodeTree, ParentHearsOfChildChanges) {
+  struct Container : Node {
+    std::vector<std::string> log;
+    void child_added(Node* c) override { log.push_back("+" + c->get_name()); }
+    void child_removed(Node* c) override { log.push_back("-" + c->get_name()); }
+    void children_reordered() override { log.push_back("order"); }
+  };
+  Container box;
+  Node* a = box.make_child<Node>("a");
+  box.make_child<Node>("b");
+  box.move_child(a, 1);
+  box.move_child(a, 1);  // no change, no call
+  box.remove_child(a).reset();
+  EXPECT_EQ(box.log, (std::vector<std::string>{"+a", "+b", "order", "-a"}));
+}
+
 TEST(NodeTree, RefusesCyclesAndSecondParents) {
   Node a("a");
   Node* b = a.make_child<Node>("b");

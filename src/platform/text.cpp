@@ -1,0 +1,296 @@
+#include "platform/text.h"
+
+#include <glib.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace qv {
+
+namespace {
+
+struct TextFonts {
+  std::string locale = "zh_CN";
+  std::string family = "Noto Serif CJK SC";
+  std::string language = "zh-cn";
+  PangoFontMap* font_map = nullptr;
+  PangoContext* context = nullptr;  // for `language`; rebuilt when the locale changes
+};
+
+TextFonts& fonts() {
+  static TextFonts f;
+  return f;
+}
+
+PangoContext* shared_context() {
+  TextFonts& f = fonts();
+  if (!f.font_map) f.font_map = pango_cairo_font_map_new();
+  if (!f.context) {
+    f.context = pango_font_map_create_context(f.font_map);
+    // Lines must break the same at every scale: no metric hinting, no rounding of positions.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(f.context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(f.context, FALSE);
+    pango_context_set_language(f.context, pango_language_from_string(f.language.c_str()));
+  }
+  return f.context;
+}
+
+constexpr double kScale = PANGO_SCALE;
+
+float from_pango(int v) { return static_cast<float>(v / kScale); }
+int to_pango(float v) { return static_cast<int>(std::lround(static_cast<double>(v) * kScale)); }
+
+guint16 channel16(float v) {
+  const float c = std::clamp(v, 0.0f, 1.0f);
+  return static_cast<guint16>(std::lround(c * 65535.0f));
+}
+
+float align_factor(HAlign a) {
+  switch (a) {
+    case HAlign::center:
+      return 0.5f;
+    case HAlign::right:
+      return 1.0f;
+    case HAlign::left:
+      break;
+  }
+  return 0.0f;
+}
+
+PangoAlignment to_pango(HAlign a) {
+  switch (a) {
+    case HAlign::center:
+      return PANGO_ALIGN_CENTER;
+    case HAlign::right:
+      return PANGO_ALIGN_RIGHT;
+    case HAlign::left:
+      break;
+  }
+  return PANGO_ALIGN_LEFT;
+}
+
+}  // namespace
+
+// --- UTF-8 -------------------------------------------------------------------------------------------
+
+std::string repair_utf8(std::string_view text) {
+  const char* end = nullptr;
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), &end)) return std::string(text);
+  gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string out(fixed);
+  g_free(fixed);
+  return out;
+}
+
+// --- Fonts -------------------------------------------------------------------------------------------
+
+void set_text_locale(std::string_view locale) {
+  TextFonts& f = fonts();
+  const bool japanese = locale.size() >= 2 && (locale[0] == 'j' || locale[0] == 'J') &&
+                        (locale[1] == 'a' || locale[1] == 'A') && (locale.size() == 2 || !std::isalpha(locale[2]));
+  const std::string family = japanese ? "Noto Serif CJK JP" : "Noto Serif CJK SC";
+  const std::string language = japanese ? "ja" : "zh-cn";
+  f.locale = std::string(locale);
+  if (family == f.family && language == f.language) return;
+  f.family = family;
+  f.language = language;
+  if (f.context) {
+    g_object_unref(f.context);
+    f.context = nullptr;
+  }
+}
+
+const std::string& text_locale() { return fonts().locale; }
+const std::string& font_family() { return fonts().family; }
+const std::string& text_language() { return fonts().language; }
+
+void warm_up_text() {
+  TextLayout warm("澄霁书阁 The Quorvale 0123456789，。：；！？、·…—（）《》%", TextParams{});
+  (void)warm.size();
+}
+
+// --- Layout ------------------------------------------------------------------------------------------
+
+TextLayout::TextLayout(std::string_view text, const TextParams& params) : text_(repair_utf8(text)), params_(params) {
+  layout_ = pango_layout_new(shared_context());
+  PangoFontDescription* desc = pango_font_description_from_string(font_family().c_str());
+  const float size = std::isfinite(params_.font_size) ? std::max(1.0f, params_.font_size) : 16.0f;
+  pango_font_description_set_absolute_size(desc, size * kScale);
+  pango_layout_set_font_description(layout_, desc);
+  pango_font_description_free(desc);
+
+  pango_layout_set_text(layout_, text_.c_str(), static_cast<int>(text_.size()));
+  pango_layout_set_alignment(layout_, to_pango(params_.align));
+  if (params_.line_spacing != 0 && std::isfinite(params_.line_spacing))
+    pango_layout_set_spacing(layout_, to_pango(params_.line_spacing));
+
+  const bool has_width = params_.width >= 0 && std::isfinite(params_.width);
+  if (has_width && params_.wrap != Autowrap::off) {
+    pango_layout_set_width(layout_, std::max(1, to_pango(params_.width)));
+    pango_layout_set_wrap(layout_, params_.wrap == Autowrap::word ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_CHAR);
+  } else {
+    pango_layout_set_width(layout_, -1);
+  }
+
+  if (!params_.spans.empty()) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    for (const ColorSpan& s : params_.spans) {
+      const size_t start = std::min(s.start, text_.size());
+      const size_t end = std::min(s.end, text_.size());
+      if (end <= start) continue;
+      PangoAttribute* fg = pango_attr_foreground_new(channel16(s.color.r), channel16(s.color.g), channel16(s.color.b));
+      fg->start_index = static_cast<guint>(start);
+      fg->end_index = static_cast<guint>(end);
+      pango_attr_list_insert(attrs, fg);
+      PangoAttribute* alpha = pango_attr_foreground_alpha_new(std::max<guint16>(1, channel16(s.color.a)));
+      alpha->start_index = static_cast<guint>(start);
+      alpha->end_index = static_cast<guint>(end);
+      pango_attr_list_insert(attrs, alpha);
+    }
+    pango_layout_set_attributes(layout_, attrs);
+    pango_attr_list_unref(attrs);
+  }
+
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(layout_, &ink, &logical);
+  content_width_ = from_pango(logical.width);
+  const float height = from_pango(logical.height);
+  float offset = 0;
+  if (has_width && params_.wrap == Autowrap::off) {
+    // Without wrapping pango aligns lines to the widest one; the whole block is aligned here.
+    offset = (params_.width - content_width_) * align_factor(params_.align);
+  }
+  size_ = {has_width ? params_.width : content_width_, height};
+  ink_ = {from_pango(ink.x) + offset, from_pango(ink.y), from_pango(ink.width), from_pango(ink.height)};
+  x_offset_ = offset;
+}
+
+TextLayout::~TextLayout() {
+  if (layout_) g_object_unref(layout_);
+}
+
+int TextLayout::line_count() const { return pango_layout_get_line_count(layout_); }
+
+std::vector<size_t> TextLayout::line_starts() const {
+  std::vector<size_t> out;
+  GSList* lines = pango_layout_get_lines_readonly(layout_);
+  for (GSList* l = lines; l; l = l->next) {
+    out.push_back(static_cast<size_t>(static_cast<PangoLayoutLine*>(l->data)->start_index));
+  }
+  return out;
+}
+
+int TextLayout::unknown_glyph_count() const {
+  int unknown = 0;
+  PangoLayoutIter* it = pango_layout_get_iter(layout_);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (!run) continue;
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+      if (run->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) ++unknown;
+    }
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  return unknown;
+}
+
+std::vector<std::string> TextLayout::font_families() const {
+  std::vector<std::string> out;
+  PangoLayoutIter* it = pango_layout_get_iter(layout_);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (!run || !run->item->analysis.font) continue;
+    PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+    const char* fam = pango_font_description_get_family(d);
+    std::string name = fam ? fam : "";
+    pango_font_description_free(d);
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  return out;
+}
+
+Rect2 TextLayout::caret_rect(size_t index) const {
+  index = std::min(index, text_.size());
+  PangoRectangle strong;
+  pango_layout_get_cursor_pos(layout_, static_cast<int>(index), &strong, nullptr);
+  return {from_pango(strong.x) + x_offset_, from_pango(strong.y), 1.0f, from_pango(strong.height)};
+}
+
+size_t TextLayout::index_at(Vec2 point) const {
+  int index = 0;
+  int trailing = 0;
+  pango_layout_xy_to_index(layout_, to_pango(point.x - x_offset_), to_pango(point.y), &index, &trailing);
+  const char* p = text_.c_str() + std::clamp<int>(index, 0, static_cast<int>(text_.size()));
+  for (int i = 0; i < trailing && *p; ++i) p = g_utf8_next_char(p);
+  return static_cast<size_t>(p - text_.c_str());
+}
+
+void TextLayout::paint(cairo_t* cr, Color fill) const {
+  double x = 0, y = 0;
+  if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x, &y);
+  cairo_save(cr);
+  cairo_move_to(cr, x + x_offset_, y);
+  cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, fill.a);
+  pango_cairo_show_layout(cr, layout_);
+  cairo_restore(cr);
+}
+
+void TextLayout::paint_outline(cairo_t* cr, Color color, float width) const {
+  if (!(width > 0)) return;
+  double x = 0, y = 0;
+  if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x, &y);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x + x_offset_, y);
+  pango_cairo_layout_path(cr, layout_);
+  cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+std::shared_ptr<const TextLayout> make_text_layout(std::string_view text, const TextParams& params) {
+  return std::make_shared<const TextLayout>(text, params);
+}
+
+// --- Measuring ---------------------------------------------------------------------------------------
+
+float text_width_one_line(std::string_view text, float font_size) {
+  // The header's fit loop measures the same few texts every build; keep recent answers.
+  static std::map<std::tuple<std::string, std::string, float>, float> cache;
+  auto key = std::make_tuple(std::string(text), font_family(), font_size);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  TextParams p;
+  p.font_size = font_size;
+  const float w = TextLayout(text, p).content_width();
+  if (cache.size() > 2048) cache.clear();
+  cache.emplace(std::move(key), w);
+  return w;
+}
+
+float text_content_height(std::string_view text, float font_size, float width, Autowrap wrap) {
+  TextParams p;
+  p.font_size = font_size;
+  p.width = width;
+  p.wrap = wrap;
+  return TextLayout(text, p).content_height();
+}
+
+int count_unknown_glyphs(std::string_view text, float font_size) {
+  TextParams p;
+  p.font_size = font_size;
+  return TextLayout(text, p).unknown_glyph_count();
+}
+
+}  // namespace qv

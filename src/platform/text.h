@@ -1,0 +1,135 @@
+#pragma once
+// Text: pango over fontconfig with Debian's Noto CJK fonts.
+//
+// - The family and pango language follow the text locale: "Noto Serif CJK SC" with zh-cn for every
+//   language but Japanese, "Noto Serif CJK JP" with ja for ja. The generic families would fall
+//   back to Japanese glyph forms, so they are never named.
+// - Layouts are made once in page units with hint metrics off and unrounded glyph positions, and
+//   painted through whatever scale the cairo context has: line breaks are the same at every window
+//   size and headless.
+// - Text is always plain. Colour spans (the rich-text label's tags) are pango attributes over the
+//   plain text, so no character of a text is ever read as markup.
+// - Invalid UTF-8 is repaired with U+FFFD before pango sees it.
+// - A TextLayout is immutable once made; labels keep theirs until text or settings change, and the
+//   draw list shares it.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
+
+namespace qv {
+
+enum class Autowrap {
+  off,        // only explicit line breaks
+  word,       // at word boundaries; inside a word only when that word alone overflows the line
+  arbitrary,  // at any character
+};
+enum class HAlign { left, center, right };
+enum class VAlign { top, center, bottom };
+
+// A colour over the byte range [start, end) of the text.
+struct ColorSpan {
+  size_t start = 0;
+  size_t end = 0;
+  Color color;
+  bool operator==(const ColorSpan&) const = default;
+};
+
+struct TextParams {
+  float font_size = 16;  // page units (pixels of the 1280x720 page)
+  // The box width: lines wrap at it (unless autowrap is off) and align in it. Below 0: none.
+  float width = -1;
+  Autowrap wrap = Autowrap::off;
+  HAlign align = HAlign::left;
+  float line_spacing = 0;  // extra units between lines
+  std::vector<ColorSpan> spans;
+  bool operator==(const TextParams&) const = default;
+};
+
+class TextLayout {
+ public:
+  TextLayout(std::string_view text, const TextParams& params);
+  ~TextLayout();
+  TextLayout(const TextLayout&) = delete;
+  TextLayout& operator=(const TextLayout&) = delete;
+
+  // The text as laid out (after UTF-8 repair).
+  const std::string& text() const { return text_; }
+  const TextParams& params() const { return params_; }
+
+  // The logical box: x from 0, width of the box when one is set, else of the widest line.
+  Vec2 size() const { return size_; }
+  // Width of the widest line's logical extent.
+  float content_width() const { return content_width_; }
+  // Height of all lines (the content height).
+  float content_height() const { return size_.y; }
+  // What painting covers, relative to the layout's top-left.
+  Rect2 ink_rect() const { return ink_; }
+
+  int line_count() const;
+  // Byte offset in text() where each line starts.
+  std::vector<size_t> line_starts() const;
+  // Glyphs that no font could show (the tofu boxes).
+  int unknown_glyph_count() const;
+  // Families of the fonts pango chose, one per distinct font, in order of use.
+  std::vector<std::string> font_families() const;
+
+  // Caret geometry, for text fields: the caret rect before the byte offset `index` (clamped).
+  Rect2 caret_rect(size_t index) const;
+  // The byte offset of the caret position nearest to a point.
+  size_t index_at(Vec2 point) const;
+
+  // Paints the glyphs at the current point of `cr` (the layout's top-left) in `fill`; colour
+  // spans keep their own colours.
+  void paint(cairo_t* cr, Color fill) const;
+  // Strokes the glyph outlines, `width` wide (a label outline of n is a 2n stroke under the fill).
+  void paint_outline(cairo_t* cr, Color color, float width) const;
+
+  PangoLayout* pango_layout() const { return layout_; }
+
+ private:
+  std::string text_;
+  TextParams params_;
+  PangoLayout* layout_ = nullptr;
+  Vec2 size_;
+  float content_width_ = 0;
+  float x_offset_ = 0;  // block alignment of unwrapped text in its box
+  Rect2 ink_;
+};
+
+std::shared_ptr<const TextLayout> make_text_layout(std::string_view text, const TextParams& params);
+
+// --- Fonts and locale --------------------------------------------------------------------------------
+
+// The platform locale picks the family: "ja..." gives the Japanese forms, anything else Chinese.
+void set_text_locale(std::string_view locale);
+const std::string& text_locale();
+// "Noto Serif CJK SC" or "Noto Serif CJK JP".
+const std::string& font_family();
+// "zh-cn" or "ja".
+const std::string& text_language();
+// Loads fontconfig's configuration and the font once (the first layout otherwise costs 20-50 ms).
+void warm_up_text();
+
+// --- Measuring ---------------------------------------------------------------------------------------
+
+// Width of `text` on one line at `font_size` (explicit line breaks give the widest line).
+float text_width_one_line(std::string_view text, float font_size);
+// Height of `text` laid out in `width` with the given wrapping.
+float text_content_height(std::string_view text, float font_size, float width, Autowrap wrap);
+// Glyphs of `text` that no font could show.
+int count_unknown_glyphs(std::string_view text, float font_size = 16);
+
+// --- UTF-8 -------------------------------------------------------------------------------------------
+
+// `text` with every invalid sequence replaced by U+FFFD (a valid text comes back unchanged).
+std::string repair_utf8(std::string_view text);
+
+}  // namespace qv
