@@ -46,8 +46,12 @@ PangoContext* shared_context() {
 
 constexpr double kScale = PANGO_SCALE;
 
-float from_pango(int v) { return static_cast<float>(v / kScale); }
-int to_pango(float v) { return static_cast<int>(std::lround(static_cast<double>(v) * kScale)); }
+float from_pango(int v) {
+  return static_cast<float>(v / kScale);
+}
+int to_pango(float v) {
+  return static_cast<int>(std::lround(static_cast<double>(v) * kScale));
+}
 
 guint16 channel16(float v) {
   const float c = std::clamp(v, 0.0f, 1.0f);
@@ -96,7 +100,8 @@ std::string repair_utf8(std::string_view text) {
 void set_text_locale(std::string_view locale) {
   TextFonts& f = fonts();
   const bool japanese = locale.size() >= 2 && (locale[0] == 'j' || locale[0] == 'J') &&
-                        (locale[1] == 'a' || locale[1] == 'A') && (locale.size() == 2 || !std::isalpha(locale[2]));
+                        (locale[1] == 'a' || locale[1] == 'A') &&
+                        (locale.size() == 2 || !std::isalpha(locale[2]));
   const std::string family = japanese ? "Noto Serif CJK JP" : "Noto Serif CJK SC";
   const std::string language = japanese ? "ja" : "zh-cn";
   f.locale = std::string(locale);
@@ -109,9 +114,15 @@ void set_text_locale(std::string_view locale) {
   }
 }
 
-const std::string& text_locale() { return fonts().locale; }
-const std::string& font_family() { return fonts().family; }
-const std::string& text_language() { return fonts().language; }
+const std::string& text_locale() {
+  return fonts().locale;
+}
+const std::string& font_family() {
+  return fonts().family;
+}
+const std::string& text_language() {
+  return fonts().language;
+}
 
 void warm_up_text() {
   TextLayout warm("澄霁书阁 The Quorvale 0123456789，。：；！？、·…—（）《》%", TextParams{});
@@ -120,7 +131,8 @@ void warm_up_text() {
 
 // --- Layout ------------------------------------------------------------------------------------------
 
-TextLayout::TextLayout(std::string_view text, const TextParams& params) : text_(repair_utf8(text)), params_(params) {
+TextLayout::TextLayout(std::string_view text, const TextParams& params)
+    : text_(repair_utf8(text)), params_(params) {
   layout_ = pango_layout_new(shared_context());
   PangoFontDescription* desc = pango_font_description_from_string(font_family().c_str());
   const float size = std::isfinite(params_.font_size) ? std::max(1.0f, params_.font_size) : 16.0f;
@@ -147,7 +159,8 @@ TextLayout::TextLayout(std::string_view text, const TextParams& params) : text_(
       const size_t start = std::min(s.start, text_.size());
       const size_t end = std::min(s.end, text_.size());
       if (end <= start) continue;
-      PangoAttribute* fg = pango_attr_foreground_new(channel16(s.color.r), channel16(s.color.g), channel16(s.color.b));
+      PangoAttribute* fg =
+          pango_attr_foreground_new(channel16(s.color.r), channel16(s.color.g), channel16(s.color.b));
       fg->start_index = static_cast<guint>(start);
       fg->end_index = static_cast<guint>(end);
       pango_attr_list_insert(attrs, fg);
@@ -178,7 +191,9 @@ TextLayout::~TextLayout() {
   if (layout_) g_object_unref(layout_);
 }
 
-int TextLayout::line_count() const { return pango_layout_get_line_count(layout_); }
+int TextLayout::line_count() const {
+  return pango_layout_get_line_count(layout_);
+}
 
 std::vector<size_t> TextLayout::line_starts() const {
   std::vector<size_t> out;
@@ -294,3 +309,9 @@ int count_unknown_glyphs(std::string_view text, float font_size) {
 }
 
 }  // namespace qv
+
+// Fontconfig keeps its configuration until exit without freeing it; the leak checker of
+// sanitizer builds would report that on every run that lays out text. (Linked in with text.)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace qv {
+namespace {
+
+class TextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { set_text_locale("zh_CN"); }
+  void TearDown() override { set_text_locale("zh_CN"); }
+};
+
+TEST_F(TextTest, FamilyFollowsLocale) {
+  struct Case {
+    const char* locale;
+    const char* family;
+    const char* language;
+  };
+  const Case cases[] = {
+      {"zh_CN", "Noto Serif CJK SC", "zh-cn"}, {"en", "Noto Serif CJK SC", "zh-cn"},
+      {"ja", "Noto Serif CJK JP", "ja"},       {"ja_JP", "Noto Serif CJK JP", "ja"},
+      {"jv", "Noto Serif CJK SC", "zh-cn"},    {"", "Noto Serif CJK SC", "zh-cn"},
+  };
+  for (const Case& c : cases) {
+    set_text_locale(c.locale);
+    EXPECT_EQ(font_family(), c.family) << c.locale;
+    EXPECT_EQ(text_language(), c.language) << c.locale;
+    // What fontconfig really picked, not only what was asked for.
+    TextLayout layout("澄霁书阁 Quorvale 0123", TextParams{});
+    EXPECT_EQ(layout.font_families(), std::vector<std::string>{c.family}) << c.locale;
+  }
+}
+
+TEST_F(TextTest, GamePunctuationDigitsAndLatinHaveGlyphs) {
+  for (const char* locale : {"zh_CN", "ja"}) {
+    set_text_locale(locale);
+    EXPECT_EQ(count_unknown_glyphs("，。：；！？、·…—（）《》%"), 0) << locale;
+    EXPECT_EQ(count_unknown_glyphs("0123456789 +-×/"), 0) << locale;
+    EXPECT_EQ(count_unknown_glyphs("生命  72 / 80 · 墨币  99 · 层数  3 / 57 The Quorvale"), 0) << locale;
+  }
+  // The counter itself must see a missing glyph (a private-use code point no font has).
+  EXPECT_GT(count_unknown_glyphs("\xEE\x80\x80"), 0);
+}
+
+TEST_F(TextTest, LongMixedTextBreaksTheSameAtEveryScale) {
+  const std::string text =
+      "造成 12 点伤害。若目标有灼烧，再给予 3 层易伤（Vulnerable），并抽 1 张牌；"
+      "本回合每打出一张技能牌，获得 2 点格挡……The ink remembers every stroke — 墨迹记得每一笔。";
+  for (Autowrap wrap : {Autowrap::word, Autowrap::arbitrary}) {
+    std::vector<size_t> reference;
+    for (float scale : {1.0f, 1.5f, 2.25f}) {
+      TextParams p;
+      p.font_size = 13 * scale;
+      p.width = 217 * scale;
+      p.wrap = wrap;
+      TextLayout layout(text, p);
+      if (reference.empty()) {
+        reference = layout.line_starts();
+        EXPECT_GT(reference.size(), 3u);
+      } else {
+        EXPECT_EQ(layout.line_starts(), reference) << "scale " << scale;
+      }
+    }
+  }
+}
+
+TEST_F(TextTest, WrapModes) {
+  TextParams p;
+  p.font_size = 16;
+  p.width = 100;
+  // A word that fits on a line of its own moves down whole; one too long for any line breaks.
+  p.wrap = Autowrap::word;
+  TextLayout word("aaaa bbbbbbbb", p);
+  EXPECT_EQ(word.line_starts(), (std::vector<size_t>{0, 5}));
+  TextLayout long_word("aa bbbbbbbbbbbbbbbbbbbbbbbbbbbb", p);
+  EXPECT_GT(long_word.line_count(), 2);
+  EXPECT_LE(long_word.content_width(), 100.5f);
+  p.wrap = Autowrap::arbitrary;
+  TextLayout any("aaaa bbbbbbbb", p);
+  EXPECT_EQ(any.line_count(), 2);
+  EXPECT_GT(any.line_starts()[1], 5u);  // the second word is cut to fill the first line
+  p.wrap = Autowrap::off;
+  TextLayout off("aaaa bbbbbbbb bbbbbbbb", p);
+  EXPECT_EQ(off.line_count(), 1);
+  EXPECT_GT(off.content_width(), 100.0f);
+}
+
+TEST_F(TextTest, PlainTextIsNeverMarkup) {
+  TextLayout layout("<b>a & b</b> &amp;", TextParams{});
+  EXPECT_EQ(layout.text(), "<b>a & b</b> &amp;");
+  EXPECT_GT(layout.content_width(), text_width_one_line("a & b", 16));
+}
+
+TEST_F(TextTest, InvalidUtf8IsRepaired) {
+  EXPECT_EQ(repair_utf8("ok 墨"), "ok 墨");
+  EXPECT_EQ(repair_utf8("a\xff"
+                        "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  const std::string cut = repair_utf8("\xE5\xA2");  // a sequence cut short
+  EXPECT_EQ(cut.rfind("\xEF\xBF\xBD", 0), 0u);
+  EXPECT_EQ(repair_utf8(cut), cut);
+  TextLayout layout("x\xC0\xAFy", TextParams{});
+  EXPECT_TRUE(layout.text().find("\xEF\xBF\xBD") != std::string::npos);
+  EXPECT_EQ(layout.line_count(), 1);
+}
+
+TEST_F(TextTest, MeasuresOneLineAndContentHeight) {
+  const float w1 = text_width_one_line("墨", 20);
+  EXPECT_NEAR(text_width_one_line("墨墨墨墨", 20), 4 * w1, 0.01f);
+  EXPECT_NEAR(text_width_one_line("墨", 40), 2 * w1, 0.01f);
+  EXPECT_NEAR(text_width_one_line("墨\n墨墨", 20), 2 * w1, 0.01f);
+  const float one = text_content_height("墨", 20, 100, Autowrap::arbitrary);
+  const float three = text_content_height("墨墨墨墨墨墨墨墨墨墨墨墨", 20, 4.5f * w1, Autowrap::arbitrary);
+  EXPECT_NEAR(three, 3 * one, 0.5f);
+}
+
+TEST_F(TextTest, AlignsUnwrappedTextInItsBox) {
+  TextParams p;
+  p.width = 200;
+  p.align = HAlign::center;
+  TextLayout centred("墨墨", p);
+  const float w = centred.content_width();
+  EXPECT_NEAR(centred.caret_rect(0).position.x, (200 - w) / 2, 0.5f);
+  p.align = HAlign::right;
+  TextLayout right("墨墨", p);
+  EXPECT_NEAR(right.caret_rect(right.text().size()).position.x, 200, 0.5f);
+  EXPECT_EQ(right.size().x, 200);
+}
+
+TEST_F(TextTest, CaretIndexRoundTrip) {
+  TextLayout layout("ab墨c", TextParams{});
+  for (size_t index : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, size_t{6}}) {
+    const Rect2 caret = layout.caret_rect(index);
+    EXPECT_EQ(layout.index_at(caret.position + Vec2(0.1f, 2)), index) << index;
+  }
+}
+
+}  // namespace
+}  // namespace qv
