@@ -6,11 +6,12 @@ namespace qv {
 
 namespace {
 FakeClock* g_fake = nullptr;
+// Taken when the program loads, so the ticks count from start-up, not from the first reading.
+const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
 
 uint64_t steady_usec() {
-  static const auto start = std::chrono::steady_clock::now();
   return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_start)
           .count());
 }
 }  // namespace
