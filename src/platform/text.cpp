@@ -250,28 +250,22 @@ size_t TextLayout::index_at(Vec2 point) const {
   return static_cast<size_t>(p - text_.c_str());
 }
 
-void TextLayout::paint(cairo_t* cr, Color fill) const {
-  double x = 0, y = 0;
-  if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x, &y);
+void TextLayout::paint(cairo_t* cr, const Color& color, float outline_size,
+                       const Color& outline_color) const {
   cairo_save(cr);
-  cairo_move_to(cr, x + x_offset_, y);
-  cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, fill.a);
-  pango_cairo_show_layout(cr, layout_);
-  cairo_restore(cr);
-}
-
-void TextLayout::paint_outline(cairo_t* cr, Color color, float width) const {
-  if (!(width > 0)) return;
-  double x = 0, y = 0;
-  if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x, &y);
-  cairo_save(cr);
+  if (outline_size > 0 && std::isfinite(outline_size) && outline_color.a > 0) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x_offset_, 0);
+    pango_cairo_layout_path(cr, layout_);
+    cairo_set_source_rgba(cr, outline_color.r, outline_color.g, outline_color.b, outline_color.a);
+    cairo_set_line_width(cr, 2.0 * outline_size);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  }
   cairo_new_path(cr);
-  cairo_move_to(cr, x + x_offset_, y);
-  pango_cairo_layout_path(cr, layout_);
+  cairo_move_to(cr, x_offset_, 0);
   cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-  cairo_set_line_width(cr, width);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
+  pango_cairo_show_layout(cr, layout_);
   cairo_restore(cr);
 }
 

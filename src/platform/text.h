@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/draw_list.h"
 #include "platform/geometry.h"
 
-typedef struct _cairo cairo_t;
-typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoLayout PangoLayout;  // NOLINT(modernize-use-using): matches pango.h
 
 namespace qv {
 
@@ -53,10 +53,10 @@ struct TextParams {
   bool operator==(const TextParams&) const = default;
 };
 
-class TextLayout {
+class TextLayout : public TextDrawable {
  public:
   TextLayout(std::string_view text, const TextParams& params);
-  ~TextLayout();
+  ~TextLayout() override;
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;
 
@@ -86,11 +86,10 @@ class TextLayout {
   // The byte offset of the caret position nearest to a point.
   size_t index_at(Vec2 point) const;
 
-  // Paints the glyphs at the current point of `cr` (the layout's top-left) in `fill`; colour
-  // spans keep their own colours.
-  void paint(cairo_t* cr, Color fill) const;
-  // Strokes the glyph outlines, `width` wide (a label outline of n is a 2n stroke under the fill).
-  void paint_outline(cairo_t* cr, Color color, float width) const;
+  // Paints with the layout's top-left at the origin of `cr`, in `color` (colour spans keep their
+  // own). An outline of n is a 2n stroke of the glyph outlines under the fill.
+  void paint(cairo_t* cr, const Color& color, float outline_size, const Color& outline_color) const override;
+  Rect2 ink_bounds() const override { return ink_; }
 
   PangoLayout* pango_layout() const { return layout_; }
 
