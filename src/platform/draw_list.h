@@ -31,7 +31,8 @@ class TextDrawable {
   virtual ~TextDrawable() = default;
   // Paints with the layout's top-left corner at the context's origin. The outline, when its size
   // is above 0, is stroked under the fill.
-  virtual void paint(cairo_t* cr, const Color& color, float outline_size, const Color& outline_color) const = 0;
+  virtual void paint(cairo_t* cr, const Color& color, float outline_size,
+                     const Color& outline_color) const = 0;
   // What painting covers, relative to that origin (the outline not included).
   virtual Rect2 ink_bounds() const = 0;
 };
@@ -170,16 +171,16 @@ struct Cached {
   CacheScope scope = CacheScope::control;
   // The function is not compared: the key names the picture.
   bool operator==(const Cached& o) const {
-    return key == o.key && bounds == o.bounds && where.is_equal_approx(o.where, 0) && modulate == o.modulate &&
-           scope == o.scope;
+    return key == o.key && bounds == o.bounds && where.is_equal_approx(o.where, 0) &&
+           modulate == o.modulate && scope == o.scope;
   }
 };
 
 }  // namespace draw
 
-using DrawCommand = std::variant<draw::SetTransform, draw::Line, draw::DashedLine, draw::Polyline, draw::Polygon,
-                                 draw::Arc, draw::Circle, draw::Rect, draw::StyleBox, draw::Text, draw::ImageRect,
-                                 draw::TexturedPolygon, draw::Cached>;
+using DrawCommand = std::variant<draw::SetTransform, draw::Line, draw::DashedLine, draw::Polyline,
+                                 draw::Polygon, draw::Arc, draw::Circle, draw::Rect, draw::StyleBox,
+                                 draw::Text, draw::ImageRect, draw::TexturedPolygon, draw::Cached>;
 
 // Commands that stay items of their own instead of being rasterised into the control's cache.
 inline bool is_separate_item(const DrawCommand& c) {
