@@ -70,7 +70,7 @@ void check_routes(Context& c) {
     const Value want_pools = dict_at(dict_at(routes, "pools"), who);
     for (const auto& [route, n] : want_pools.items()) {
       const auto pool = character_cards(cat, who, route);
-      check_count(c, kRoutes, who + "." + route + " pool", n.get<int64_t>(),
+      check_count(c, kRoutes, who + "." + route + " pool", (n.is_number_integer() ? n.get<int64_t>() : 0),
                   static_cast<int64_t>(pool.size()), complete);
       const std::string key = who + "." + route;
       const Value last = dict_at(routes, "pool_last");
@@ -107,8 +107,8 @@ void check_routes(Context& c) {
         c.report.partial(kRoutes, id, "rare pool card is rare", "罕见 or 稀有", get_string(*row, "rarity"));
       }
     }
-    check_count(c, kRoutes, who + " rare pool", n.get<int64_t>(), static_cast<int64_t>(pool.size()),
-                owner_complete(who));
+    check_count(c, kRoutes, who + " rare pool", (n.is_number_integer() ? n.get<int64_t>() : 0),
+                static_cast<int64_t>(pool.size()), owner_complete(who));
   }
 }
 

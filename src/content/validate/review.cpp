@@ -179,7 +179,8 @@ std::string review_cards(const ValidationInput& input, std::string_view owner) {
       const Value v = card_value(cat, make_card_entry(id, upgraded));
       out += fmt::format("{}{} {} | {} {} cost {} | {}\n", id, upgraded ? "+" : "", get_string(v, "name"),
                          get_string(v, "type"), get_string(v, "rarity"), get_int(v, "cost"),
-                         fill_card_template(get_string(v, "desc"), v));
+                         get_string(v, "desc").empty() ? "(text not written yet)"
+                                                       : fill_card_template(get_string(v, "desc"), v));
     }
   }
   return out;
