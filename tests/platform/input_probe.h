@@ -24,7 +24,7 @@ class Probe : public Control {
 
   std::vector<InputEvent> events;
   bool accept = false;
-  Value drag_data;          // null: no drag
+  Value drag_data;  // null: no drag
   bool accepts_drop = false;
   Value dropped;
   Vec2 drop_position;

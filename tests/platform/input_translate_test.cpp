@@ -2,9 +2,9 @@
 // keys and the events the game ignores.
 #include <gtest/gtest.h>
 
-#include "support/headless_driver.h"
 #include "input_probe.h"
 #include "platform/input.h"
+#include "support/headless_driver.h"
 #include "support/sdl_events.h"
 
 namespace qv::test {
@@ -27,7 +27,7 @@ struct LetterboxCase {
 
 TEST(InputTranslate, PointerPositionsAreInPageUnitsThroughTheLetterbox) {
   const LetterboxCase cases[] = {
-      {1600, 1200, 1, 800, 600, {640, 360}},   // scale 1.25, offset y 150
+      {1600, 1200, 1, 800, 600, {640, 360}},  // scale 1.25, offset y 150
       {1600, 1200, 1, 0, 150, {0, 0}},
       {1600, 1200, 1, 1600, 1050, {1280, 720}},
       {1920, 1080, 1, 960, 540, {640, 360}},  // scale 1.5, no bars
