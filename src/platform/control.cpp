@@ -251,6 +251,7 @@ void Control::grab_focus() {
   on_focus_changed();
   queue_redraw();
   focus_entered.emit();
+  if (self.is_valid() && has_focus()) focus_owner_changed().emit(this);
 }
 
 void Control::release_focus() {

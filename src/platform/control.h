@@ -149,6 +149,8 @@ class Control : public Node {
   void release_focus();
   // The control that has the keyboard focus now, or nullptr.
   static Control* get_focus_owner();
+  // Emitted with the new owner each time a control takes the focus.
+  static Signal<Control*>& focus_owner_changed();
 
   // --- Disabled --------------------------------------------------------------------------------
   bool is_disabled() const { return disabled_; }

@@ -273,6 +273,33 @@ std::shared_ptr<const TextLayout> make_text_layout(std::string_view text, const 
   return std::make_shared<const TextLayout>(text, params);
 }
 
+void ClippedText::paint(cairo_t* cr, const Color& color, float outline_size,
+                        const Color& outline_color) const {
+  if (!(clip_.size.x > 0 && clip_.size.y > 0)) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, clip_.position.x, clip_.position.y, clip_.size.x, clip_.size.y);
+  cairo_clip(cr);
+  layout_->paint(cr, color, outline_size, outline_color);
+  cairo_restore(cr);
+}
+
+Rect2 ClippedText::ink_bounds() const {
+  const Rect2 ink = layout_->ink_bounds();
+  const Vec2 lo{std::max(ink.position.x, clip_.position.x), std::max(ink.position.y, clip_.position.y)};
+  const Vec2 hi{std::min(ink.end().x, clip_.end().x), std::min(ink.end().y, clip_.end().y)};
+  if (hi.x <= lo.x || hi.y <= lo.y) return {};
+  return {lo, hi - lo};
+}
+
+const std::shared_ptr<const TextLayout>& TextCache::get(std::string_view text, const TextParams& params) {
+  if (!layout_ || text != text_ || !(params == params_)) {
+    text_ = std::string(text);
+    params_ = params;
+    layout_ = make_text_layout(text_, params_);
+  }
+  return layout_;
+}
+
 // --- Measuring ---------------------------------------------------------------------------------------
 
 float text_width_one_line(std::string_view text, float font_size) {

@@ -105,6 +105,33 @@ class TextLayout : public TextDrawable {
 
 std::shared_ptr<const TextLayout> make_text_layout(std::string_view text, const TextParams& params);
 
+// A layout painted only inside `clip` (in the layout's coordinates): labels that clip their text.
+class ClippedText : public TextDrawable {
+ public:
+  ClippedText(std::shared_ptr<const TextLayout> layout, const Rect2& clip)
+      : layout_(std::move(layout)), clip_(clip) {}
+  void paint(cairo_t* cr, const Color& color, float outline_size, const Color& outline_color) const override;
+  Rect2 ink_bounds() const override;
+  const TextLayout& layout() const { return *layout_; }
+  const Rect2& clip() const { return clip_; }
+
+ private:
+  std::shared_ptr<const TextLayout> layout_;
+  Rect2 clip_;
+};
+
+// One control's layout, made again only when its text or settings change.
+class TextCache {
+ public:
+  const std::shared_ptr<const TextLayout>& get(std::string_view text, const TextParams& params);
+  void clear() { layout_.reset(); }
+
+ private:
+  std::shared_ptr<const TextLayout> layout_;
+  std::string text_;
+  TextParams params_;
+};
+
 // --- Fonts and locale --------------------------------------------------------------------------------
 
 // The platform locale picks the family: "ja..." gives the Japanese forms, anything else Chinese.

@@ -37,7 +37,7 @@ std::optional<Style> style(std::string_view kind, std::string_view name) {
   if (is_button_like(kind)) {
     if (name == "normal") return box(kPaper, kInk, 2, 2);
     if (name == "hover") return box(kPaperDark, kInk, 2, 2);
-    if (name == "pressed" || name == "hover_pressed") return box(kInk.with_alpha(0.82f), kInk, 2, 2);
+    if (name == "pressed") return box(kInk.with_alpha(0.82f), kInk, 2, 2);
     if (name == "disabled") return box(kPaperDark.with_alpha(0.45f), kMuted.with_alpha(0.35f), 1, 2);
     if (name == "focus") return focus_ring();
   }
@@ -79,13 +79,12 @@ std::optional<Color> color(std::string_view kind, std::string_view name) {
 
 std::optional<int> font_size(std::string_view kind, std::string_view name) {
   if (name == "font_size") return kind == "TooltipPanel" ? 14 : kFallbackFontSize;
-  if (name == "outline_size") return 0;
   return std::nullopt;
 }
 
 std::optional<int> constant(std::string_view kind, std::string_view name) {
   if (name == "separation" || name == "h_separation" || name == "v_separation") return 4;
-  if (name == "line_spacing") return 0;
+  if (name == "line_spacing" || name == "outline_size") return 0;
   if (kind == "ScrollContainer" && name == "bar_width") return 8;
   return std::nullopt;
 }

@@ -13,8 +13,9 @@
 //            "font_focus_color" "font_disabled_color" "font_outline_color"
 //            "default_color" (RichTextLabel) "font_placeholder_color" "caret_color"
 //            "selection_color" (LineEdit)
-//   sizes    "font_size" "outline_size"
+//   sizes    "font_size"
 //   consts   "separation" "h_separation" "v_separation" (containers) "line_spacing"
+//            "outline_size" (labels, buttons) "bar_width" (ScrollContainer)
 //   icons    "grabber" "grabber_highlight" "grabber_disabled" (HSlider) "clear" (LineEdit)
 //            "checked" "unchecked" (CheckButton) "arrow" (OptionButton)
 

@@ -27,11 +27,19 @@ void Container::queue_sort() {
   dirty_list().emplace_back(this);
 }
 
+void Container::child_added(Node* child) {
+  if (child->as<Control>()) queue_sort();
+}
+
+void Container::child_removed(Node* child) {
+  if (child->as<Control>()) queue_sort();
+}
+
 std::vector<Control*> Container::layout_children() const {
   std::vector<Control*> out;
   for (Node* n : get_children()) {
     auto* c = n->as<Control>();
-    if (c && c->is_visible() && !c->is_queued_for_deletion()) out.push_back(c);
+    if (c && c->is_visible()) out.push_back(c);
   }
   return out;
 }

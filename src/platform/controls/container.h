@@ -19,6 +19,10 @@ class Container : public Control {
   // Lays the children out now (the layout pass calls it; tests may too).
   void layout_now();
 
+  void child_added(Node* child) override;
+  void child_removed(Node* child) override;
+  void children_reordered() override { queue_sort(); }
+
   // Visible control children, the ones a container places.
   std::vector<Control*> layout_children() const;
 
