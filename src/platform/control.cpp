@@ -242,6 +242,11 @@ Control* Control::get_focus_owner() {
   return focus_owner_ref().get();
 }
 
+Signal<Control*>& Control::focus_owner_changed() {
+  static Signal<Control*> signal;
+  return signal;
+}
+
 void Control::grab_focus() {
   if (has_focus() || !is_focusable()) return;
   Ref<Control> self(this);
