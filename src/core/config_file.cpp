@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "core/files.h"
+#include "core/toml_scan.h"
 #include "core/utf8.h"
 
 namespace qv {
@@ -19,8 +20,6 @@ namespace {
 
 constexpr std::string_view PAIR_TAG = "@pair";
 constexpr std::string_view NULL_TAG = "@null";
-// Tags add an inline table and an array around a value.
-constexpr int MAX_READ_DEPTH = ConfigFile::MAX_DEPTH + 2;
 
 std::string escape_key(std::string_view k) {
   return !k.empty() && k[0] == '@' ? "@" + std::string(k) : std::string(k);
@@ -46,8 +45,9 @@ std::vector<std::pair<std::string_view, const toml::node*>> entries_in_file_orde
 }
 
 // False when nested too deep.
+// `depth` counts the arrays and dictionaries around and including n, as a Value would hold them:
+// a tag's own table and array do not count, so what loads is exactly what set_value would take.
 bool from_node(const toml::node& n, int depth, Value& out) {
-  if ((n.is_array() || n.is_table()) && depth > MAX_READ_DEPTH) return false;
   switch (n.type()) {
     case toml::node_type::string:
       out = n.as_string()->get();
@@ -73,6 +73,7 @@ bool from_node(const toml::node& n, int depth, Value& out) {
       return true;
     }
     case toml::node_type::array: {
+      if (depth > ConfigFile::MAX_DEPTH) return false;
       out = Value::array();
       for (const toml::node& e : *n.as_array()) {
         Value v;
@@ -97,6 +98,7 @@ bool from_node(const toml::node& n, int depth, Value& out) {
           return true;
         }
       }
+      if (depth > ConfigFile::MAX_DEPTH) return false;
       out = Value::object();
       for (auto [k, v] : entries_in_file_order(t)) {
         Value child;
@@ -289,6 +291,8 @@ bool ConfigFile::parse(std::string_view text, std::string_view source_name) {
   };
   if (text.size() > MAX_FILE_BYTES) return fail(ConfigLoadStatus::unreadable, "file too large");
   if (only_white_space(text)) return fail(ConfigLoadStatus::empty, "empty file");
+  if (!toml_text_is_safe_to_parse(text))
+    return fail(ConfigLoadStatus::parse_error, "not TOML (a character out of place, or an unclosed string)");
   try {
     toml::table root;
 #if TOML_EXCEPTIONS
@@ -324,6 +328,12 @@ bool ConfigFile::parse(std::string_view text, std::string_view source_name) {
         if (!from_node(*v, 1, child)) return fail(ConfigLoadStatus::unsupported, "values nested too deep");
         loose[unescape_key(k)] = std::move(child);
       }
+    }
+    // A hand-written [""] header is the loose section too; its keys join those before any header.
+    if (auto it = sections.find(""); it != sections.end()) {
+      for (auto k = it->begin(); k != it->end(); ++k)
+        if (!loose.contains(k.key())) loose[k.key()] = k.value();
+      sections.erase(it);
     }
     if (!loose.empty()) data_[""] = std::move(loose);
     for (auto it = sections.begin(); it != sections.end(); ++it) {

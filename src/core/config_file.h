@@ -13,6 +13,9 @@
 // load), and save() writes them in that order, so a file a player edits reads in the game's order.
 // Scalars are formatted for TOML by toml++ (strings) or exactly (floats in their shortest form
 // that reads back to the same double).
+//
+// Loading goes through a lexical check first (toml_scan.h) that keeps toml++ away from texts it
+// mishandles; any file the game writes passes it.
 
 #include <optional>
 #include <string>

@@ -109,6 +109,28 @@ Value overlay(const Value& base, const Value& patch) {
   return out;
 }
 
+bool values_identical(const Value& a, const Value& b) {
+  if (a.is_number_integer() && b.is_number_integer()) return a == b;
+  if (a.type() != b.type()) return false;
+  if (a.is_number_float()) {
+    double x = a.get<double>(), y = b.get<double>();
+    return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!values_identical(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+      if (ia.key() != ib.key() || !values_identical(ia.value(), ib.value())) return false;
+    return true;
+  }
+  return a == b;
+}
+
 Value int_pair_value(int64_t x, int64_t y) {
   Value::binary_t::container_type bytes(16);
   for (int i = 0; i < 8; ++i) {

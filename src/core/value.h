@@ -40,6 +40,10 @@ double get_float_clamped(const Value& rec, std::string_view key, double def, dou
 // keep their values. A `patch` that is not a dictionary changes nothing.
 Value overlay(const Value& base, const Value& patch);
 
+// Equal values of equal types all the way down, keys in the same order: 1 and 1.0 differ (where ==
+// takes them as equal), signed and unsigned integers of one value do not, and NaN equals NaN.
+bool values_identical(const Value& a, const Value& b);
+
 // An integer pair (a window size, a grid cell). JSON has no such type, so a pair is a binary value
 // with its own subtype holding x and y: no dictionary, array or string can be taken for one.
 struct IntPair {

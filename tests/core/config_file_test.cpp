@@ -14,28 +14,8 @@
 namespace qv {
 namespace {
 
-// Equal values of equal types all the way down (nlohmann's == takes 1 and 1.0 as equal).
-// Signed and unsigned integers count as one type: Value::parse reads positive numbers as unsigned.
 bool same(const Value& a, const Value& b) {
-  if (a.is_number_integer() && b.is_number_integer()) return a == b;
-  if (a.type() != b.type()) return false;
-  if (a.is_number_float()) {
-    double x = a.get<double>(), y = b.get<double>();
-    return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
-  }
-  if (a.is_array()) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!same(a[i], b[i])) return false;
-    return true;
-  }
-  if (a.is_object()) {
-    if (a.size() != b.size()) return false;
-    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
-      if (ia.key() != ib.key() || !same(ia.value(), ib.value())) return false;
-    return true;
-  }
-  return a == b;
+  return values_identical(a, b);
 }
 
 ConfigFile reloaded(const ConfigFile& cfg, const std::string& path) {
@@ -177,7 +157,11 @@ x = 1
 floor = 3
 [[runs]]
 floor = 5
+[""]
+late_loose = 1
+top = "the earlier one stays"
 )")) << cfg.last_error();
+  EXPECT_EQ(cfg.get_section_keys(""), (std::vector<std::string>{"top", "runs", "late_loose"}));
   EXPECT_EQ(cfg.get_value("", "top"), "literal \\n string");
   EXPECT_EQ(cfg.get_value("display", "scale"), 1.25);
   EXPECT_EQ(as_int_pair(cfg.get_value("display", "size")), (IntPair{1920, 1080}));
@@ -225,8 +209,9 @@ TEST(ConfigFile, SectionAndKeyOperations) {
   for (int i = 0; i < ConfigFile::MAX_DEPTH + 1; ++i) deep = Value::array({deep});
   EXPECT_FALSE(cfg.set_value("a", "deep", deep));
   EXPECT_TRUE(cfg.empty());
-  Value ok_deep = 1;
-  for (int i = 0; i < ConfigFile::MAX_DEPTH; ++i) ok_deep = Value::array({ok_deep});
+  // The deepest value kept, with a pair and a null (tagged in the file) at the bottom.
+  Value ok_deep = Value::array({int_pair_value(1, 2), nullptr});
+  for (int i = 1; i < ConfigFile::MAX_DEPTH; ++i) ok_deep = Value::array({ok_deep});
   EXPECT_TRUE(cfg.set_value("a", "deep", ok_deep));
   test::TempDir dir;
   ConfigFile back = reloaded(cfg, dir.file("deep.cfg"));

@@ -129,5 +129,43 @@ TEST(Value, OverlayCopiesEachKeyOverTheBase) {
   EXPECT_EQ(overlay(Value(3), Value{{"k", 1}}), (Value{{"k", 1}}));
 }
 
+TEST(Value, IdenticalMeansSameTypesAndOrder) {
+  struct Case {
+    Value a, b;
+    bool identical;
+  };
+  const double nan = std::nan("");
+  for (const Case& c : std::vector<Case>{
+           {1, 1, true},
+           {Value(1), Value(uint64_t(1)), true},
+           {1, 1.0, false},  // == calls these equal
+           {nan, nan, true},
+           {0.0, -0.0, false},
+           {"a", "a", true},
+           {Value::parse(R"({"a": 1, "b": 2})"), Value::parse(R"({"b": 2, "a": 1})"), false},
+           {Value::parse(R"([1, [2.0]])"), Value::parse(R"([1, [2.0]])"), true},
+           {Value::parse(R"([1, [2.0]])"), Value::parse(R"([1, [2]])"), false},
+           {int_pair_value(1, 2), int_pair_value(1, 2), true},
+           {int_pair_value(1, 2), int_pair_value(2, 1), false},
+           {Value(), Value::object(), false},
+       }) {
+    EXPECT_EQ(values_identical(c.a, c.b), c.identical) << c.a.dump() << " / " << c.b.dump();
+  }
+}
+
+TEST(Value, IntPairsAreTheirOwnType) {
+  Value p = int_pair_value(1280, -720);
+  EXPECT_TRUE(is_int_pair(p));
+  EXPECT_EQ(as_int_pair(p), (IntPair{1280, -720}));
+  Value rec = {{"size", p}, {"dict", {{"x", 1}, {"y", 2}}}, {"arr", Value::array({1, 2})}};
+  EXPECT_EQ(get_int_pair(rec, "size"), (IntPair{1280, -720}));
+  // Nothing else reads as a pair.
+  for (const char* key : {"dict", "arr", "missing"})
+    EXPECT_EQ(get_int_pair(rec, key, {7, 8}), (IntPair{7, 8}));
+  EXPECT_FALSE(is_int_pair(Value::binary({1, 2, 3}, INT_PAIR_SUBTYPE)));
+  EXPECT_FALSE(is_int_pair(Value::binary(std::vector<uint8_t>(16))));
+  EXPECT_FALSE(is_int_pair(rec["dict"]));
+}
+
 }  // namespace
 }  // namespace qv
