@@ -1,0 +1,281 @@
+// Audio under SDL's dummy driver: decoding, players, gains, pitch, music ends, driver fallback.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/audio.h"
+#include "support/headless_driver.h"
+
+namespace qv::test {
+namespace {
+
+std::string fixture(const char* name) {
+  return std::string(QV_SOURCE_DIR) + "/tests/fixtures/audio/" + name;
+}
+
+// Warnings go to a ring buffer while one of these lives.
+class LogCapture {
+ public:
+  LogCapture()
+      : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)), old_(spdlog::default_logger()) {
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink_));
+  }
+  ~LogCapture() { spdlog::set_default_logger(old_); }
+  bool contains(const std::string& text) const {
+    for (const auto& line : sink_->last_formatted()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+  std::shared_ptr<spdlog::logger> old_;
+};
+
+// The loudest sample the mixer has produced since reset().
+struct PostMix {
+  std::atomic<int> peak{0};
+  std::atomic<int> calls{0};
+  static void SDLCALL hook(void* self, Uint8* stream, int len) {
+    auto* p = static_cast<PostMix*>(self);
+    const auto* s = reinterpret_cast<const int16_t*>(stream);
+    int peak = p->peak.load();
+    for (int i = 0; i < len / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    p->peak.store(peak);
+    p->calls.fetch_add(1);
+  }
+  void reset() {
+    peak = 0;
+    calls = 0;
+  }
+};
+
+template <class F>
+bool wait_for(F&& done, double seconds = 2.0) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+class Audio : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(audio_open(false)); }
+  void SetUp() override {
+    ASSERT_TRUE(audio_open(false));
+    Mix_HaltChannel(-1);
+    Mix_SetPostMix(&PostMix::hook, &mix);
+  }
+  void TearDown() override { Mix_SetPostMix(nullptr, nullptr); }
+  // The peak heard while `player` plays its sound through once.
+  int peak_of(AudioPlayer& player) {
+    mix.reset();
+    player.play();
+    EXPECT_TRUE(wait_for([&] { return !player.is_playing(); }));
+    const int calls = mix.calls.load();
+    wait_for([&] { return mix.calls.load() > calls + 1; });  // the last buffer has been mixed
+    return mix.peak.load();
+  }
+  PostMix mix;
+};
+
+TEST_F(Audio, TheDeviceIs48kHzS16StereoOnTheDummyDriver) {
+  EXPECT_EQ(audio_driver(), "dummy");
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+  EXPECT_EQ(freq, 48000);
+  EXPECT_EQ(format, AUDIO_S16SYS);
+  EXPECT_EQ(channels, 2);
+}
+
+TEST_F(Audio, WavAndOggToneLoadAndAreHeard) {
+  const Sound wav = Sound::load(fixture("tone_440.wav"));
+  const Sound ogg = Sound::load(fixture("tone_660.ogg"));
+  ASSERT_FALSE(wav.empty());
+  ASSERT_FALSE(ogg.empty());
+  EXPECT_EQ(wav.frames(), 3840u);  // 0.08 s
+  EXPECT_NEAR(ogg.length_seconds(), 0.2, 0.01);
+  HeadlessDriver d;
+  auto* a = d.root()->make_child<AudioPlayer>("WavSfx", wav);
+  auto* b = d.root()->make_child<AudioPlayer>("OggSfx", ogg);
+  EXPECT_NE(a->channel(), b->channel());
+  EXPECT_NEAR(peak_of(*a), 0.25 * 32767, 2);
+  EXPECT_NEAR(peak_of(*b), 0.25 * 32767, 0.03 * 32767);  // lossy
+}
+
+TEST_F(Audio, MissingAndGarbageFilesGiveEmptySoundsAndWarn) {
+  const std::string garbage = (std::filesystem::temp_directory_path() / "qv_audio_garbage.ogg").string();
+  {
+    std::ofstream f(garbage, std::ios::binary);
+    f << "this is not audio at all, just text pretending to be Ogg";
+  }
+  LogCapture log;
+  EXPECT_TRUE(Sound::load("/no/such/dir/hit.ogg").empty());
+  EXPECT_TRUE(log.contains("/no/such/dir/hit.ogg"));
+  EXPECT_TRUE(Sound::load(garbage).empty());
+  EXPECT_TRUE(log.contains(garbage));
+  EXPECT_EQ(MusicTrack::load("/no/such/dir/theme.wav"), nullptr);
+  EXPECT_TRUE(log.contains("/no/such/dir/theme.wav"));
+  EXPECT_EQ(MusicTrack::load(garbage), nullptr);
+  std::filesystem::remove(garbage);
+
+  // An empty sound plays nothing and never fails.
+  HeadlessDriver d;
+  auto* p = d.root()->make_child<AudioPlayer>("EmptySfx");
+  p->play();
+  EXPECT_FALSE(p->is_playing());
+}
+
+TEST_F(Audio, PitchResamplesEachPlayToANewLength) {
+  const Sound wav = Sound::load(fixture("tone_440.wav"));
+  HeadlessDriver d;
+  auto* p = d.root()->make_child<AudioPlayer>("PitchSfx", wav);
+  const struct {
+    double pitch;
+    size_t frames;
+  } cases[] = {{1.0, 3840}, {1.25, 3072}, {0.8, 4800}, {1.12, 3429}};
+  for (const auto& c : cases) {
+    p->set_pitch_scale(c.pitch);
+    p->play();
+    EXPECT_EQ(p->last_play_frames(), c.frames) << c.pitch;
+    EXPECT_TRUE(p->is_playing());
+  }
+  p->set_pitch_scale(0);  // ignored
+  p->set_pitch_scale(std::nan(""));
+  EXPECT_DOUBLE_EQ(p->pitch_scale(), 1.12);
+  p->stop();
+  EXPECT_FALSE(p->is_playing());
+
+  // Linear interpolation between neighbours, on every channel.
+  const std::vector<int16_t> ramp = {0, 100, 1000, 1100, 2000, 2100};
+  const auto half = resample_linear(ramp.data(), 3, 2, 0.5);
+  EXPECT_EQ(half, (std::vector<int16_t>{0, 100, 500, 600, 1000, 1100, 1500, 1600, 2000, 2100, 2000, 2100}));
+}
+
+TEST_F(Audio, PositiveGainIsBakedIntoTheSamplesAndTheChannelCarriesTheRest) {
+  const Sound wav = Sound::load(fixture("tone_440.wav"));
+  HeadlessDriver d;
+  auto* p = d.root()->make_child<AudioPlayer>("GainSfx", wav);
+  const int base = peak_of(*p);
+  p->set_volume_db(6);
+  const int loud = peak_of(*p);
+  EXPECT_NEAR(static_cast<double>(loud) / base, std::pow(10.0, 6.0 / 20.0), 0.002);
+  EXPECT_DOUBLE_EQ(p->baked_gain_db(), 6);
+  EXPECT_EQ(p->channel_volume(), MIX_MAX_VOLUME);
+
+  p->set_volume_db(3);  // less gain: the bake stays, the channel turns down
+  p->play();
+  EXPECT_DOUBLE_EQ(p->baked_gain_db(), 6);
+  EXPECT_EQ(p->channel_volume(), 91);  // 128 * 10^(-3/20)
+  p->set_volume_db(-6);
+  EXPECT_EQ(p->channel_volume(), 32);  // 128 * 10^(-12/20)
+  p->set_volume_db(-80);
+  EXPECT_EQ(p->channel_volume(), 0);
+
+  p->set_volume_db(20);  // far past full scale: saturates instead of wrapping
+  EXPECT_GE(peak_of(*p), 32767);
+  EXPECT_DOUBLE_EQ(p->baked_gain_db(), 20);
+
+  EXPECT_DOUBLE_EQ(db_to_gain(-80), 0.0);
+  EXPECT_DOUBLE_EQ(db_to_gain(-200), 0.0);
+  EXPECT_NEAR(db_to_gain(-79.9), 1.0116e-4, 1e-7);
+  const auto sat = amplify_saturating({-20000, 20000, 100}, 2.0);
+  EXPECT_EQ(sat, (std::vector<int16_t>{-32768, 32767, 200}));
+}
+
+TEST_F(Audio, MusicFinishesOnlyWhenATrackEndsByItself) {
+  HeadlessDriver d;
+  auto* music = d.root()->make_child<MusicPlayer>("BackgroundMusic");
+  int finished = 0;
+  music->finished.connect([&] { ++finished; });
+  auto track = MusicTrack::load(fixture("tone_440.wav"));
+  ASSERT_TRUE(track);
+  EXPECT_TRUE(track->is_wav());
+  music->set_track(track);
+
+  // A natural end: the flag turns into the signal at the next frame.
+  music->play();
+  EXPECT_TRUE(music->is_playing());
+  ASSERT_TRUE(wait_for([&] { return !music->is_playing(); }));
+  EXPECT_EQ(finished, 0);
+  d.step();
+  EXPECT_EQ(finished, 1);
+  d.step();
+  EXPECT_EQ(finished, 1);
+
+  // stop() and a replaced track emit nothing.
+  music->play();
+  music->stop();
+  music->play();
+  music->set_track(MusicTrack::load(fixture("tone_660.ogg")));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  d.pump(2);
+  EXPECT_EQ(finished, 1);
+
+  // A looping track never finishes.
+  music->track()->set_loop(true);
+  EXPECT_TRUE(music->track()->is_ogg());
+  music->play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(350));  // past the 0.2 s file
+  d.pump(2);
+  EXPECT_TRUE(music->is_playing());
+  EXPECT_EQ(finished, 1);
+  music->stop();
+
+  music->set_volume_db(4);
+  EXPECT_DOUBLE_EQ(music->volume_db(), 0.0);
+  music->set_volume_db(-3.1);
+  EXPECT_DOUBLE_EQ(music->volume_db(), -3.1);
+}
+
+TEST_F(Audio, PlayersIgnoreTheGamePause) {
+  HeadlessDriver d;
+  auto* music = d.root()->make_child<MusicPlayer>("BackgroundMusic");
+  int finished = 0;
+  music->finished.connect([&] { ++finished; });
+  music->set_track(MusicTrack::load(fixture("tone_440.wav")));
+  d.tree().set_paused(true);
+  music->play();
+  ASSERT_TRUE(wait_for([&] { return !music->is_playing(); }));
+  d.step();
+  EXPECT_EQ(finished, 1);
+  auto* sfx = d.root()->make_child<AudioPlayer>("ClickSfx", Sound::load(fixture("tone_440.wav")));
+  sfx->play();
+  EXPECT_TRUE(sfx->is_playing());
+}
+
+// Last: it closes and reopens the shared device.
+TEST_F(Audio, ZzABogusDriverFallsBackToDummy) {
+  audio_close();
+  EXPECT_FALSE(audio_is_open());
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  LogCapture log;
+  EXPECT_TRUE(audio_open(false));
+  EXPECT_EQ(audio_driver(), "dummy");
+  EXPECT_TRUE(log.contains("dummy"));
+  EXPECT_FALSE(Sound::load(fixture("tone_660.ogg")).empty());  // files still decode
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace qv::test
