@@ -101,10 +101,17 @@ void add_arc(Bounds& b, const Transform2D& t, Vec2 c, float r, float start, floa
 }  // namespace
 
 Rect2 ink_bounds(const DrawList& list, float scale, bool with_items) {
+  return ink_bounds(list, 0, list.commands.size(), Transform2D(), scale, with_items);
+}
+
+Rect2 ink_bounds(const DrawList& list, size_t first, size_t last, const Transform2D& start, float scale,
+                 bool with_items) {
   const float px = 1.0f / (scale > 0 ? scale : 1.0f);
   Bounds all;
-  Transform2D t;
-  for (const DrawCommand& cmd : list.commands) {
+  Transform2D t = start;
+  last = std::min(last, list.commands.size());
+  for (size_t i = first; i < last; ++i) {
+    const DrawCommand& cmd = list.commands[i];
     std::visit(
         [&](const auto& c) {
           using T = std::decay_t<decltype(c)>;

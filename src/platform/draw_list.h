@@ -221,6 +221,9 @@ inline float stroke_reach(float width, float scale) {
 // half widths plus one window pixel at `scale`. Text uses its layout's ink bounds. Separate items
 // are left out unless `with_items`. Empty (size 0) when nothing draws.
 Rect2 ink_bounds(const DrawList& list, float scale, bool with_items = false);
+// The same for the commands [first, last), with `start` the drawing transform in force at `first`.
+Rect2 ink_bounds(const DrawList& list, size_t first, size_t last, const Transform2D& start, float scale,
+                 bool with_items = false);
 
 // The points of an arc with an exact point count (clockwise on screen from `start` to `end`).
 std::vector<Vec2> arc_points(Vec2 center, float radius, float start, float end, int point_count);

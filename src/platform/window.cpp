@@ -1,0 +1,342 @@
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/log.h"
+#include "platform/cairo_compositor.h"
+#include "platform/gpu_compositor.h"
+#include "platform/render.h"
+#include "platform/render_cache.h"
+#include "platform/scene_tree.h"
+
+namespace qv {
+
+namespace {
+const Color kClear(0, 0, 0, 1);
+}
+
+Window& Window::get() {
+  static Window window;
+  return window;
+}
+
+Window::~Window() {
+  close();
+}
+
+bool Window::open(const WindowOptions& options) {
+  if (window_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log_warning("Window: no display ({}); running without a window", SDL_GetError());
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");  // the SDL_RENDER_DRIVER variable still wins
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  title_ = options.title;
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, options.size.x), std::max(1, options.size.y), flags);
+  if (!window_) {
+    log_warning("Window: cannot create the window ({}); running without a window", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  const Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+  if (!renderer_) {
+    log_warning("Window: no accelerated renderer ({}); trying the software one", SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    log_warning("Window: cannot create a renderer ({}); running without a window", SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  set_current_renderer(renderer_);
+  gpu_ = std::make_unique<GpuCompositor>(renderer_);
+  warned_fallback_ = false;
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  update_size();
+  log_info("Window: {}x{} pixels, renderer '{}'", size_.x, size_.y, renderer_name());
+  return true;
+}
+
+void Window::close() {
+  if (!window_) return;
+  gpu_.reset();
+  fallback_frame_ = Image();
+  // The renderer frees every texture made with it.
+  fallback_texture_ = nullptr;
+  capture_texture_ = nullptr;
+  SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  set_current_renderer(nullptr);
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  size_ = virtual_size_;
+}
+
+std::string Window::renderer_name() const {
+  SDL_RendererInfo info;
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return {};
+  return info.name;
+}
+
+void Window::update_size() {
+  Vec2i s = virtual_size_;
+  if (renderer_) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+      s = {w, h};
+    } else if (window_) {
+      SDL_GetWindowSize(window_, &w, &h);
+      s = {std::max(1, w), std::max(1, h)};
+    }
+  }
+  if (s == size_) return;
+  size_ = s;
+  size_changed.emit();
+}
+
+Vec2i Window::get_size() const {
+  return window_ ? size_ : virtual_size_;
+}
+
+Vec2i Window::get_size_points() const {
+  if (!window_) return virtual_size_;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+void Window::set_size(Vec2i points) {
+  if (!window_ || points.x <= 0 || points.y <= 0) return;
+  SDL_SetWindowSize(window_, points.x, points.y);
+  update_size();
+}
+
+Vec2i Window::get_position() const {
+  if (!window_) return {0, 0};
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  return {x, y};
+}
+
+void Window::set_position(Vec2i position) {
+  if (window_) SDL_SetWindowPosition(window_, position.x, position.y);
+}
+
+void Window::move_to_center() {
+  if (!window_) return;
+  const Rect2i area = usable_area();
+  const Vec2i size = get_size_points();
+  if (area.empty()) {
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
+  }
+  SDL_SetWindowPosition(window_, area.x + (area.w - size.x) / 2, area.y + (area.h - size.y) / 2);
+}
+
+void Window::set_title(const std::string& title) {
+  title_ = title;
+  if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+bool Window::is_fullscreen() const {
+  return window_ &&
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::set_fullscreen(bool on) {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log_warning("Window: fullscreen {} refused ({})", on ? "on" : "off", SDL_GetError());
+  }
+  update_size();
+}
+
+bool Window::is_vsync_enabled() const {
+  return window_ && vsync_;
+}
+
+void Window::set_vsync(bool on) {
+  if (!renderer_) return;
+  if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) != 0) {
+    log_warning("Window: vsync {} refused ({})", on ? "on" : "off", SDL_GetError());
+  }
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+}
+
+Vec2 Window::pixels_per_point() const {
+  if (!window_) return {1, 1};
+  const Vec2i pts = get_size_points();
+  if (pts.x <= 0 || pts.y <= 0) return {1, 1};
+  return {static_cast<float>(size_.x) / static_cast<float>(pts.x),
+          static_cast<float>(size_.y) / static_cast<float>(pts.y)};
+}
+
+Vec2i Window::display_size() const {
+  if (!window_) return {0, 0};
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  SDL_DisplayMode mode;
+  if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
+    return get_size_points();
+  }
+  return {mode.w, mode.h};
+}
+
+Rect2i Window::usable_area() const {
+  if (!window_) return {};
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  SDL_Rect r;
+  if (index < 0 || SDL_GetDisplayUsableBounds(index, &r) != 0 || r.w <= 0 || r.h <= 0) {
+    const Vec2i d = display_size();
+    return {0, 0, d.x, d.y};
+  }
+  return {r.x, r.y, r.w, r.h};
+}
+
+Rect2 Window::visible_rect() const {
+  const Vec2i s = get_size();
+  return {0, 0, static_cast<float>(s.x), static_cast<float>(s.y)};
+}
+
+void Window::set_canvas_transform(const Transform2D& t) {
+  canvas_transform_ = t;
+  custom_transform_ = true;
+}
+
+void Window::reset_canvas_transform() {
+  custom_transform_ = false;
+}
+
+Transform2D Window::get_canvas_transform() const {
+  if (custom_transform_) return canvas_transform_;
+  const Vec2i s = get_size();
+  return fit_page_transform({static_cast<float>(s.x), static_cast<float>(s.y)});
+}
+
+void Window::set_virtual_size(Vec2i size) {
+  if (size.x <= 0 || size.y <= 0 || size == virtual_size_) return;
+  virtual_size_ = size;
+  if (!window_) {
+    size_ = size;
+    size_changed.emit();
+  }
+}
+
+bool Window::gpu_compositing() const {
+  return gpu_ && gpu_->supported();
+}
+
+void Window::render(SceneTree& tree, Image* read_back) {
+  if (!renderer_) return;
+  render_stats().reset();
+  const Vec2i size = get_size();
+  const Scene scene = build_scene(tree.root(), get_canvas_transform(), size);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (gpu_compositing()) {
+    gpu_->draw(scene, kClear);
+  } else {
+    if (!warned_fallback_) {
+      warned_fallback_ = true;
+      log_warning("Window: renderer '{}' lacks the premultiplied blend mode; compositing with cairo",
+                  renderer_name());
+    }
+    if (fallback_frame_.width() != size.x || fallback_frame_.height() != size.y)
+      fallback_frame_ = Image(size.x, size.y);
+    cairo_composite(scene, fallback_frame_, kClear);
+    if (!fallback_texture_ || !(fallback_size_ == size)) {
+      if (fallback_texture_) SDL_DestroyTexture(fallback_texture_);
+      fallback_texture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.x, size.y);
+      fallback_size_ = size;
+      if (fallback_texture_) SDL_SetTextureBlendMode(fallback_texture_, SDL_BLENDMODE_NONE);
+    }
+    if (fallback_texture_ && !fallback_frame_.empty()) {
+      SDL_UpdateTexture(fallback_texture_, nullptr, fallback_frame_.data(), fallback_frame_.stride());
+      render_stats().uploads++;
+      SDL_RenderCopy(renderer_, fallback_texture_, nullptr, nullptr);
+    }
+  }
+  if (read_back) {
+    Image img(size.x, size.y);
+    if (!img.empty() &&
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, img.data(), img.stride()) == 0) {
+      img.mark_dirty();
+      *read_back = std::move(img);
+    } else {
+      *read_back = Image();
+    }
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+Image Window::capture_frame(const Rect2i& rect) {
+  if (!renderer_ || rect.empty()) return {};
+  const Vec2i size = get_size();
+  const Rect2i r = rect.intersection({0, 0, size.x, size.y});
+  if (r.empty()) return {};
+  SceneTree* tree = SceneTree::current();
+  if (!tree) return {};
+  const Scene scene = build_scene(tree->root(), get_canvas_transform(), size);
+  if (!gpu_compositing()) {
+    Image full(size.x, size.y);
+    cairo_composite(scene, full, kClear);
+    return full.crop(r);
+  }
+  if (!capture_texture_ || !(capture_size_ == size)) {
+    if (capture_texture_) SDL_DestroyTexture(capture_texture_);
+    capture_texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+    capture_size_ = size;
+  }
+  if (!capture_texture_) return {};
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, capture_texture_);
+  gpu_->draw(scene, kClear);
+  Image out(r.w, r.h);
+  const SDL_Rect sr{r.x, r.y, r.w, r.h};
+  const bool ok = !out.empty() && SDL_RenderReadPixels(renderer_, &sr, SDL_PIXELFORMAT_ARGB8888, out.data(),
+                                                       out.stride()) == 0;
+  SDL_SetRenderTarget(renderer_, previous);
+  if (!ok) return {};
+  out.mark_dirty();
+  return out;
+}
+
+void Window::handle_event(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    if (!close_requested_flag_) {
+      close_requested_flag_ = true;
+      close_requested.emit();
+    }
+    return;
+  }
+  if (event.type != SDL_WINDOWEVENT || !window_ || event.window.windowID != SDL_GetWindowID(window_)) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      update_size();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      if (!close_requested_flag_) {
+        close_requested_flag_ = true;
+        close_requested.emit();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace qv
