@@ -64,11 +64,10 @@ std::optional<Style> style(std::string_view kind, std::string_view name) {
 }
 
 std::optional<Color> color(std::string_view kind, std::string_view name) {
-  if (name == "font_color" || name == "font_focus_color" || name == "font_hover_color" ||
-      name == "default_color")
-    return kInk;
-  if (name == "font_pressed_color" || name == "font_hover_pressed_color")
-    return is_button_like(kind) ? kPaper : kInk;
+  // No default for "font_hover_pressed_color" or "font_focus_color": buttons then fall back to the
+  // pressed colour and the normal colour, so a screen that sets those alone gets them throughout.
+  if (name == "font_color" || name == "font_hover_color" || name == "default_color") return kInk;
+  if (name == "font_pressed_color") return is_button_like(kind) ? kPaper : kInk;
   if (name == "font_disabled_color") return kMuted.with_alpha(0.5f);
   if (name == "font_outline_color") return kPaper;
   if (name == "font_placeholder_color") return kMuted.with_alpha(0.72f);

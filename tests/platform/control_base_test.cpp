@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/controls/controls.h"
+#include "support/headless_driver.h"
+
+namespace qv {
+namespace {
+
+class MinSized : public Control {
+ public:
+  Vec2 min{40, 30};
+  Vec2 get_minimum_size() const override { return min; }
+};
+
+TEST(ControlBase, SizeIsFlooredByTheMinimumSize) {
+  MinSized c;
+  c.set_size({10, 100});
+  EXPECT_EQ(c.get_size(), Vec2(40, 100));
+  c.set_custom_minimum_size({50, 0});
+  EXPECT_EQ(c.get_size(), Vec2(50, 100));
+  c.min = {60, 120};
+  c.update_minimum_size();
+  EXPECT_EQ(c.get_size(), Vec2(60, 120));
+  // Bad numbers never reach the rect.
+  c.set_size({NAN, 5});
+  c.set_position({INFINITY, 0});
+  EXPECT_EQ(c.get_rect(), Rect2(0, 0, 60, 120));
+}
+
+TEST(ControlBase, TransformTurnsAndScalesAboutThePivot) {
+  Control parent;
+  auto* c = parent.make_child<Control>();
+  parent.set_position({100, 50});
+  c->set_rect({10, 20, 40, 60});
+  c->set_pivot_offset({20, 30});
+  c->set_rotation(static_cast<float>(M_PI / 2));
+  c->set_scale({2, 2});
+  // The pivot stays put; the top-left corner swings around it.
+  const Transform2D g = c->get_global_transform();
+  EXPECT_TRUE(g.xform({20, 30}).is_equal_approx({130, 100}, 1e-3f));
+  EXPECT_TRUE(g.xform({0, 0}).is_equal_approx({190, 60}, 1e-3f));
+  // Moving it to a page point puts its origin exactly there.
+  c->set_global_position({300, 300});
+  EXPECT_TRUE(c->get_global_position().is_equal_approx({300, 300}, 1e-3f));
+}
+
+TEST(ControlBase, RedrawsOnlyOnVisualChanges) {
+  Label l("墨");
+  const uint64_t v0 = l.draw_version();
+  l.set_position({5, 5});
+  l.set_rotation(0.3f);
+  l.set_scale({1.1f, 1.1f});
+  l.set_modulate({1, 1, 1, 0.5f});
+  l.set_z_index(4);
+  l.hide();
+  l.show();
+  EXPECT_EQ(l.draw_version(), v0);
+  l.set_size({200, 40});
+  const uint64_t v1 = l.draw_version();
+  EXPECT_GT(v1, v0);
+  l.add_theme_color_override("font_color", Color(1, 0, 0));
+  EXPECT_GT(l.draw_version(), v1);
+  const uint64_t v2 = l.draw_version();
+  l.set_text("墨迹");
+  EXPECT_GT(l.draw_version(), v2);
+}
+
+TEST(ControlBase, ZAndModulateAccumulateDownTheTree) {
+  Control a;
+  auto* b = a.make_child<Control>();
+  auto* c = b->make_child<Control>();
+  a.set_z_index(10);
+  b->set_z_index(-3);
+  c->set_z_index(2);
+  EXPECT_EQ(c->get_absolute_z_index(), 9);
+  c->set_z_as_relative(false);
+  EXPECT_EQ(c->get_absolute_z_index(), 2);
+  a.set_modulate({0.5f, 1, 1, 0.5f});
+  b->set_modulate({1, 0.5f, 1, 0.5f});
+  EXPECT_TRUE(c->get_global_modulate().is_equal_approx({0.5f, 0.5f, 1, 0.25f}));
+}
+
+TEST(ControlBase, FocusDropsWhenItsOwnerCannotHoldIt) {
+  test::HeadlessDriver d;
+  auto* box = d.root()->make_child<Control>();
+  auto* a = box->make_child<Button>("a");
+  auto* b = box->make_child<Button>("b");
+  int exits = 0;
+  a->focus_exited.connect([&] { ++exits; });
+
+  a->grab_focus();
+  EXPECT_EQ(Control::get_focus_owner(), a);
+  b->grab_focus();
+  EXPECT_EQ(Control::get_focus_owner(), b);
+  EXPECT_EQ(exits, 1);
+
+  struct Case {
+    const char* what;
+    std::function<void()> take, give;
+  };
+  const Case cases[] = {
+      {"hidden", [&] { b->hide(); }, [&] { b->show(); }},
+      {"parent hidden", [&] { box->hide(); }, [&] { box->show(); }},
+      {"disabled", [&] { b->set_disabled(true); }, [&] { b->set_disabled(false); }},
+      {"unfocusable", [&] { b->set_focus_mode(FocusMode::none); },
+       [&] { b->set_focus_mode(FocusMode::all); }},
+  };
+  for (const Case& c : cases) {
+    b->grab_focus();
+    ASSERT_TRUE(b->has_focus()) << c.what;
+    c.take();
+    EXPECT_EQ(Control::get_focus_owner(), nullptr) << c.what;
+    b->grab_focus();
+    EXPECT_FALSE(b->has_focus()) << c.what << ": refused while it cannot hold it";
+    c.give();
+  }
+  b->grab_focus();
+  b->queue_free();
+  d.step();
+  EXPECT_EQ(Control::get_focus_owner(), nullptr);
+}
+
+TEST(ControlBase, ThemeOverridesKeepEveryName) {
+  Button b;
+  StyleFlat flat;
+  flat.bg_color = Color(1, 0, 0);
+  b.add_theme_style_override("hover", flat);
+  b.add_theme_style_override("joypad_saved_hover", StyleEmpty{});
+  b.add_theme_color_override("some_unread_colour", Color(0, 1, 0));
+  b.add_theme_constant_override("x_unknown", 7);
+  EXPECT_TRUE(b.get_theme_style("hover").is_flat());
+  EXPECT_EQ(b.get_theme_style("hover").flat()->bg_color, Color(1, 0, 0));
+  EXPECT_TRUE(b.has_theme_style_override("joypad_saved_hover"));
+  EXPECT_TRUE(b.get_theme_style("joypad_saved_hover").is_empty());
+  EXPECT_EQ(b.get_theme_color("some_unread_colour"), Color(0, 1, 0));
+  EXPECT_EQ(b.get_theme_constant("x_unknown"), 7);
+  b.remove_theme_style_override("hover");
+  EXPECT_FALSE(b.has_theme_style_override("hover"));
+  // Back to the kind's own look.
+  EXPECT_TRUE(b.get_theme_style("hover").is_flat());
+  EXPECT_NE(b.get_theme_style("hover").flat()->bg_color, Color(1, 0, 0));
+}
+
+TEST(StyleTest, MarginsAndInkBounds) {
+  StyleFlat f;
+  f.content_margin = {12, 8, 10, 6};
+  f.shadow_size = 3;
+  f.shadow_offset = {2, 3};
+  f.shadow_color = Color(0, 0, 0, 0.075f);
+  const Style s(f);
+  EXPECT_EQ(s.minimum_size(), Vec2(22, 14));
+  EXPECT_EQ(s.content_rect({0, 0, 100, 50}), Rect2(12, 8, 78, 36));
+  EXPECT_EQ(s.content_rect({0, 0, 10, 10}).size, Vec2(0, 0));
+  // The shadow reaches beyond the rect: grown by its size, moved by its offset.
+  EXPECT_EQ(s.ink_bounds({0, 0, 100, 50}), Rect2(-1, 0, 106, 56));
+  f.shadow_color.a = 0;
+  EXPECT_EQ(Style(f).ink_bounds({0, 0, 100, 50}), Rect2(0, 0, 100, 50));
+  EXPECT_EQ(Style(StyleEmpty{}).ink_bounds({0, 0, 100, 50}), Rect2(0, 0, 100, 50));
+}
+
+}  // namespace
+}  // namespace qv
