@@ -373,7 +373,10 @@ std::optional<std::string> ConfigFile::to_toml() const {
 
 bool ConfigFile::save(const std::string& path) const {
   auto text = to_toml();
-  return text && write_file_atomic(path, *text);
+  if (!text) return false;
+  // An empty file reads as a failed load; a store with nothing in it must still load back.
+  if (text->empty()) *text = "# nothing stored\n";
+  return write_file_atomic(path, *text);
 }
 
 Value ConfigFile::get_value(std::string_view section, std::string_view key, const Value& def) const {

@@ -48,7 +48,7 @@ class ConfigFile {
 
   // Writes the whole store atomically (write_file_atomic); false leaves the old file untouched.
   // A store that could not be read back (a string that is not UTF-8, nesting beyond MAX_DEPTH) is
-  // not written.
+  // not written. An empty store writes a file holding one comment, which loads back as empty.
   bool save(const std::string& path) const;
   // The text save() writes, or nullopt when the store cannot be written.
   std::optional<std::string> to_toml() const;

@@ -202,6 +202,11 @@ TEST(ConfigFile, SectionAndKeyOperations) {
   cfg.erase_section("b");
   EXPECT_TRUE(cfg.empty());
   EXPECT_EQ(cfg.to_toml(), "");
+  {
+    test::TempDir dir;
+    ConfigFile back = reloaded(cfg, dir.file("empty.cfg"));  // an empty store still loads back
+    EXPECT_TRUE(back.empty());
+  }
 
   // Values that cannot be kept are refused, and nothing is stored.
   EXPECT_FALSE(cfg.set_value("a", "bin", Value::binary({1, 2, 3})));
