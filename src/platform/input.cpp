@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "platform/joypad.h"
 #include "platform/scene_tree.h"
+#include "platform/text.h"
 #include "platform/timer.h"
 
 namespace qv {
@@ -33,50 +34,6 @@ namespace {
 Control* parent_control_of(const Node* n) {
   Node* p = n ? n->get_parent() : nullptr;
   return p ? p->as<Control>() : nullptr;
-}
-
-// Committed IME text must be valid UTF-8 before it reaches a text field: invalid bytes become U+FFFD.
-std::string repair_utf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    size_t len = 0;
-    char32_t cp = 0;
-    if (b0 < 0x80) {
-      len = 1;
-      cp = b0;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2;
-      cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3;
-      cp = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4;
-      cp = b0 & 0x07;
-    }
-    bool ok = len > 0 && i + len <= s.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (ok) {
-      if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-          (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-        ok = false;
-    }
-    if (ok) {
-      out.append(s.substr(i, len));
-      i += len;
-    } else {
-      out.append("\xEF\xBF\xBD");
-      ++i;
-    }
-  }
-  return out;
 }
 
 uint32_t modifiers_of(Uint16 mod) {
@@ -204,6 +161,7 @@ std::optional<InputEvent> Input::translate(const SDL_Event& e) {
       return InputEvent::make_joy_axis(e.caxis.which, static_cast<JoyAxis>(e.caxis.axis), v);
     }
     case SDL_TEXTINPUT: {
+      // Committed IME text must be valid UTF-8 before it reaches a text field.
       std::string text = repair_utf8(std::string_view(e.text.text, strnlen(e.text.text, sizeof e.text.text)));
       if (text.empty()) return std::nullopt;
       return InputEvent::make_text(std::move(text));
