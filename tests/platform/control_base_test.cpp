@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "platform/controls/controls.h"
+#include "platform/input.h"
+#include "platform/input_event.h"
 #include "support/headless_driver.h"
 
 namespace qv {
@@ -159,6 +161,35 @@ TEST(StyleTest, MarginsAndInkBounds) {
   f.shadow_color.a = 0;
   EXPECT_EQ(Style(f).ink_bounds({0, 0, 100, 50}), Rect2(0, 0, 100, 50));
   EXPECT_EQ(Style(StyleEmpty{}).ink_bounds({0, 0, 100, 50}), Rect2(0, 0, 100, 50));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(ControlTooltip, PanelFollowsTheInputTooltip) {
+  test::HeadlessDriver d;
+  auto* deck = d.root()->make_child<Button>();
+  deck->set_rect({1180, 660, 48, 44});
+  deck->set_tooltip_text("查看当前牌组\n共 12 张");
+  TooltipPanel* panel = install_tooltip_panel(&d.tree());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(install_tooltip_panel(&d.tree()), panel);  // one per tree
+  EXPECT_FALSE(panel->is_visible());
+  Input* in = Input::of(&d.tree());
+  in->dispatch(InputEvent::make_mouse_motion({1200, 680}));
+  d.pump_seconds(0.6);
+  ASSERT_TRUE(panel->is_visible());
+  EXPECT_EQ(panel->get_text(), "查看当前牌组\n共 12 张");
+  // Two explicit lines, no wrapping, and the whole panel inside the page.
+  const Rect2 r = panel->get_rect();
+  EXPECT_GT(r.size.y, 2 * 14);
+  EXPECT_LE(r.end().x, 1280.01f);
+  EXPECT_LE(r.end().y, 720.01f);
+  in->dispatch(InputEvent::make_mouse_motion({600, 300}));
+  EXPECT_FALSE(panel->is_visible());
 }
 
 }  // namespace

@@ -13,3 +13,4 @@
 #include "platform/controls/range.h"
 #include "platform/controls/rich_text_label.h"
 #include "platform/controls/scroll_container.h"
+#include "platform/controls/tooltip.h"

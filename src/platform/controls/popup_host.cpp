@@ -1,5 +1,6 @@
 #include "platform/controls/popup_host.h"
 
+#include "platform/canvas_layer.h"
 #include "platform/scene_tree.h"
 
 namespace qv {
@@ -21,6 +22,7 @@ Node* popup_host(const Control& opener) {
   if (host_provider()) {
     if (Node* n = host_provider()(*tree)) return n;
   }
+  if (CanvasLayer* top = top_layer(tree)) return top;
   return tree->root();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where popups and tooltips go: the top layer above every page layer. The renderer installs the
-// provider that gives its top layer; until then popups go under the tree's root, drawn at a high z.
+// Where popups and tooltips go: the tree's internal top layer, above every page layer (a provider
+// may name another host, e.g. in tests).
 
 #include <functional>
 
