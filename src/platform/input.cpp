@@ -308,6 +308,10 @@ bool Input::deliver_one(Control* control, const InputEvent& event) {
 
 bool Input::deliver(Control* target, const InputEvent& event) {
   std::weak_ptr<bool> alive = alive_;
+  // The wheel rises past stop controls until one takes it, so a scroll container scrolls under
+  // its buttons.
+  const bool wheel = event.is_mouse_wheel();
+  bool stopped = false;
   Ref<Control> c(target);
   while (Control* ctl = c.get()) {
     const MouseFilter filter = ctl->get_mouse_filter();
@@ -315,12 +319,15 @@ bool Input::deliver(Control* target, const InputEvent& event) {
     if (filter != MouseFilter::ignore) {
       if (deliver_one(ctl, event)) return true;
       if (alive.expired() || !c.is_valid()) return true;
-      if (filter == MouseFilter::stop) return true;
+      if (filter == MouseFilter::stop) {
+        if (!wheel) return true;
+        stopped = true;
+      }
     }
     if (!ctl->is_inside_tree()) return true;
     c = parent;
   }
-  return false;
+  return stopped;
 }
 
 // --- Hit testing -------------------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 //      routing). A handler returns true when it consumed the event; nothing after it sees it.
 //   2. The controls of the page:
 //      - pointer events go to the control under the pointer (top layer first, reverse draw order),
-//        then up through `pass` controls; while a button is held they go to the pressed control;
+//        then up through `pass` controls (the wheel also past `stop` ones, until a control takes
+//        it); while a button is held they go to the pressed control;
 //      - keys go to an open popup, else to the focus owner, and unaccepted ones move the focus
 //        (Tab / Shift+Tab in tree order, arrows to the nearest control in that direction);
 //      - committed text and IME composition go to the focused text field;

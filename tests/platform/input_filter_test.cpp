@@ -114,5 +114,24 @@ TEST(InputFilter, AcceptedEventsStopAndPassHandsTheRestUp) {
   EXPECT_EQ(lone->presses(), 1);
 }
 
+TEST(InputFilter, TheWheelRisesPastStopControlsUntilTaken) {
+  HeadlessDriver d;
+  auto* scroller = d.root()->make_child<Probe>("scroller");
+  scroller->set_rect({0, 0, 300, 300});
+  auto* button = scroller->make_child<Probe>("button");  // stop, takes no wheel
+  button->set_rect({10, 10, 80, 30});
+  Input* in = Input::of(&d.tree());
+  EXPECT_TRUE(in->dispatch(InputEvent::make_wheel({0, -1}, {20, 20})));
+  EXPECT_EQ(button->count(InputEvent::Type::mouse_wheel), 1);
+  EXPECT_EQ(scroller->count(InputEvent::Type::mouse_wheel), 1);
+  button->accept = true;
+  in->dispatch(InputEvent::make_wheel({0, -1}, {20, 20}));
+  EXPECT_EQ(scroller->count(InputEvent::Type::mouse_wheel), 1);
+  // Clicks still stop at the button.
+  button->accept = false;
+  in->dispatch(InputEvent::make_mouse_button(MouseButton::left, true, {20, 20}));
+  EXPECT_EQ(scroller->presses(), 0);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -1,0 +1,139 @@
+// A virtual SDL game controller end to end: announced, its input reaches the chain, rumble and the
+// light reach the device, and detaching announces the loss.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/input.h"
+#include "platform/joypad.h"
+#include "support/headless_driver.h"
+#include "support/sdl_events.h"
+
+namespace qv::test {
+namespace {
+
+struct DeviceLog {
+  int rumbles = 0;
+  Uint16 low = 0, high = 0;
+  int leds = 0;
+  Uint8 r = 0, g = 0, b = 0;
+};
+
+int SDLCALL on_rumble(void* user, Uint16 low, Uint16 high) {
+  auto* log = static_cast<DeviceLog*>(user);
+  ++log->rumbles;
+  log->low = low;
+  log->high = high;
+  return 0;
+}
+
+int SDLCALL on_led(void* user, Uint8 r, Uint8 g, Uint8 b) {
+  auto* log = static_cast<DeviceLog*>(user);
+  ++log->leds;
+  log->r = r;
+  log->g = g;
+  log->b = b;
+  return 0;
+}
+
+TEST(JoypadVirtual, AnnouncedInputReachesTheChainRumbleAndLightReachTheDevice) {
+  // Tests have no focused window; without this hint SDL drops pad input.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  Joypads& pads = Joypads::get();
+  ASSERT_TRUE(pads.init());
+  HeadlessDriver d;
+  Input* in = Input::of(&d.tree());
+  pump_sdl_events();  // whatever was there before
+
+  std::vector<std::pair<int, bool>> announced;
+  const ConnectionId conn =
+      pads.joy_connection_changed.connect([&](int id, bool on) { announced.emplace_back(id, on); });
+  std::vector<InputEvent> seen;
+  in->add_handler(0, [&](const InputEvent& e) {
+    if (e.is_joypad()) seen.push_back(e);
+    return false;
+  });
+
+  DeviceLog device;
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = 15;
+  desc.button_mask = (1u << 15) - 1;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.name = "Quorvale Test Pad";
+  desc.userdata = &device;
+  desc.Rumble = on_rumble;
+  desc.SetLED = on_led;
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  pump_sdl_events();
+
+  ASSERT_EQ(announced.size(), 1u);
+  const int id = announced[0].first;
+  EXPECT_TRUE(announced[0].second);
+  EXPECT_EQ(pads.connected_pads(), std::vector<int>{id});
+  EXPECT_EQ(pads.pad_name(id), "Quorvale Test Pad");
+
+  SDL_Joystick* js = SDL_JoystickFromInstanceID(id);
+  ASSERT_NE(js, nullptr);
+  SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+  SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_LEFTY, 16384);
+  pump_sdl_events();
+  SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+  pump_sdl_events();
+  bool pressed = false, released = false, stick_down = false;
+  for (const InputEvent& e : seen) {
+    EXPECT_EQ(e.device, id);
+    if (e.is_joy_press(JoyButton::a)) pressed = true;
+    if (e.is_joypad_button() && e.joy_button == JoyButton::a && !e.pressed) released = true;
+    if (e.is_joypad_axis() && e.joy_axis == JoyAxis::left_y)
+      stick_down = e.axis_value > 0.49f && e.axis_value < 0.51f;
+  }
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(stick_down) << "left stick y is positive downward";
+
+  // Weak drives the high-frequency motor, strong the low one, x 65535 rounded.
+  EXPECT_TRUE(pads.has_rumble(id));
+  EXPECT_TRUE(pads.rumble(id, 0.44f, 0.12f, 0.065));
+  EXPECT_EQ(device.high, 28835);
+  EXPECT_EQ(device.low, 7864);
+  EXPECT_TRUE(pads.rumble(id, 2.0f, -1.0f, 0.1));  // clamped to 0..1
+  EXPECT_EQ(device.high, 65535);
+  EXPECT_EQ(device.low, 0);
+  EXPECT_TRUE(pads.stop_rumble(id));
+  EXPECT_EQ(device.high, 0);
+
+  EXPECT_TRUE(pads.has_light(id));
+  EXPECT_TRUE(pads.set_light(id, Color(1.0f, 0.5f, 0.0f)));
+  EXPECT_EQ(device.leds, 1);
+  EXPECT_EQ(device.r, 255);
+  EXPECT_EQ(device.g, 128);
+  EXPECT_EQ(device.b, 0);
+
+  // Unknown ids do nothing.
+  const int rumbles = device.rumbles;
+  EXPECT_FALSE(pads.rumble(id + 1000, 0.5f, 0.5f, 0.1));
+  EXPECT_FALSE(pads.stop_rumble(-1));
+  EXPECT_FALSE(pads.set_light(id + 1000, Color(1, 1, 1)));
+  EXPECT_FALSE(pads.has_rumble(id + 1000));
+  EXPECT_EQ(pads.pad_name(id + 1000), "");
+  EXPECT_EQ(device.rumbles, rumbles);
+
+  ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+  pump_sdl_events();
+  ASSERT_EQ(announced.size(), 2u);
+  EXPECT_EQ(announced[1], std::make_pair(id, false));
+  EXPECT_TRUE(pads.connected_pads().empty());
+  // Events from the gone pad are ignored.
+  SDL_Event stale{};
+  stale.type = SDL_CONTROLLERBUTTONDOWN;
+  stale.cbutton.which = id;
+  EXPECT_FALSE(in->translate(stale));
+  pads.joy_connection_changed.disconnect(conn);
+}
+
+}  // namespace
+}  // namespace qv::test
