@@ -1,7 +1,8 @@
 #pragma once
 // The six expansion characters as data: their character pages, resources, routes, starting buffs and
-// their cards. The content catalogue merges these tables into its own; combat reads resources, caps
-// and buff fields from here. The card tables stay empty until the card generator fills them.
+// their 510 cards, generated once from the card formulas (NewCharacterRework) with rarity, route
+// fields, Chinese descriptions and upgrades. The content catalogue merges these tables into its own;
+// combat reads resources, caps and buff fields from here.
 //
 // Every table is built on first use and never changes afterwards; every query returns a new value.
 // Character ids are compared exactly: an id that is not one of the six finds nothing.
@@ -60,6 +61,48 @@ struct NewCharacterData {
   // does not have; an empty list for a character that is not an expansion character.
   static std::vector<std::string> starter_cards_for_route(std::string_view character_id,
                                                           std::string_view route_id);
+
+  // The text of an expansion card in a language: "en", "ja" and "zh_TW" are composed from the card's
+  // fields; "zh_CN" and every other code give the stored `desc` ("" when it has none). For an upgraded
+  // card the caller has already copied the upgrade over the row. Not passed through Localization.
+  static std::string localized_card_description(std::string_view character_id, const Value& card,
+                                                std::string_view locale);
+
+  // Chinese descriptions: the phrases of the card's fields in their fixed order, joined with nothing.
+  static std::string _describe_card(std::string_view character_id, const Value& card);
+  // The chess-check phrase in "zh_CN", "en", "ja" or "zh_TW" (another locale gets "zh_CN").
+  static std::string _check_intent_description(const Value& card, std::string_view locale);
+  // The resource's name in the character's RESOURCE_CONFIGS, else the id itself.
+  static std::string _resource_name(std::string_view character_id, std::string_view resource_id);
+  // The Chinese measure word of a resource; "层" for one the table lacks.
+  static std::string _resource_unit(std::string_view resource_id);
+  static std::string _phase_name(std::string_view phase);
+  // " 1 发弹药、 1 层火药": every entry starts with a space, also after the "、".
+  static std::string _resource_amounts(std::string_view character_id, const Value& amounts);
+
+  // The composition for "en", "ja" and "zh_TW" (another code composes in Chinese).
+  static std::string _describe_localized_card(std::string_view character_id, const Value& card,
+                                              std::string_view locale);
+  static std::string _localized_resource_name(std::string_view character_id, std::string_view resource_id,
+                                              std::string_view locale);
+  static std::string _localized_resource_unit(std::string_view resource_id, std::string_view locale);
+  static std::string _localized_resource_amounts(std::string_view character_id, const Value& amounts,
+                                                 std::string_view locale);
+  static std::string _localized_phase_name(std::string_view phase, std::string_view locale);
+
+  // Measure words by resource id.
+  static const Value& RESOURCE_UNITS();
+  // Language code -> template key -> template, for "en", "ja" and "zh_TW".
+  static const Value& DESCRIPTION_TEXT();
+  // Language code -> Chinese resource name -> name in that language.
+  static const Value& RESOURCE_NAME_TRANSLATIONS();
+  // "ja", "zh_TW" -> resource id -> measure word.
+  static const Value& LOCALIZED_RESOURCE_UNITS();
+
+  // One generated card row (index 0-84 of the character) and a fresh build of all 510; CARDS is the
+  // latter, made once.
+  static Value _build_card(std::string_view character_id, int index);
+  static Table<Value> _build_cards();
 };
 
 }  // namespace qv
