@@ -8,10 +8,13 @@
 #include <limits>
 
 #include "core/log.h"
+#include "platform/canvas_layer.h"
 #include "platform/joypad.h"
+#include "platform/render.h"
 #include "platform/scene_tree.h"
 #include "platform/text.h"
 #include "platform/timer.h"
+#include "platform/window.h"
 
 namespace qv {
 
@@ -49,10 +52,22 @@ bool video_ready() {
   return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
+// From a control's own coordinates to page units: its canvas layer's transform, then its own chain.
+Transform2D page_transform(const Control* c) {
+  for (const Node* n = c->get_parent(); n; n = n->get_parent()) {
+    if (const auto* layer = n->as<CanvasLayer>()) return layer->get_transform() * c->get_global_transform();
+  }
+  return c->get_global_transform();
+}
+
+Vec2 to_local(const Control* c, Vec2 page_point) {
+  return page_transform(c).affine_inverse().xform(page_point);
+}
+
 InputEvent localised(const InputEvent& event, const Control* c) {
   if (!event.is_pointer()) return event;
   InputEvent local = event;
-  const Transform2D inv = c->get_global_transform().affine_inverse();
+  const Transform2D inv = page_transform(c).affine_inverse();
   local.position = inv.xform(event.position);
   local.relative = inv.basis_xform(event.relative);
   return local;
@@ -82,7 +97,12 @@ Vec2 PointerMapping::page_to_window(Vec2 page_point) const {
 
 // --- Lifetime ----------------------------------------------------------------------------------------
 
-Input::Input(SceneTree* tree) : tree_(tree), root_(handle_of(tree->root())) {}
+Input::Input(SceneTree* tree) : tree_(tree), root_(handle_of(tree->root())) {
+  // Until the engine hands over its mapping, follow the (possibly virtual) window.
+  const Window& w = Window::get();
+  mapping_.canvas_transform = w.get_canvas_transform();
+  mapping_.pixels_per_point = w.pixels_per_point();
+}
 
 Input::~Input() {
   *alive_ = false;
@@ -284,9 +304,7 @@ void Input::process_frame() {
   if (tooltip_visible_) {
     Control* src = tooltip_source_.get();
     const std::string text =
-        src && src->is_visible_in_tree()
-            ? src->get_tooltip(src->get_global_transform().affine_inverse().xform(tooltip_anchor_))
-            : std::string();
+        src && src->is_visible_in_tree() ? src->get_tooltip(to_local(src, tooltip_anchor_)) : std::string();
     if (text.empty()) {
       hide_tooltip();
     } else if (text != tooltip_text_) {
@@ -333,44 +351,25 @@ bool Input::deliver(Control* target, const InputEvent& event) {
 // --- Hit testing -------------------------------------------------------------------------------------
 
 std::vector<Control*> Input::draw_order() const {
-  struct Item {
-    Control* c;
-    int layer;
-    int z;
-    size_t order;
-  };
-  std::vector<Item> items;
-  Node* root = tree_->root();
-  if (!root) return {};
-  size_t order = 0;
-  root->walk_pre_order([&](Node* n) {
-    Control* c = n->as<Control>();
-    if (!c) return;
-    int layer = 0;
-    for (const PopupEntry& p : popups_) {
-      const Control* pc = p.popup.get();
-      if (pc && (pc == c || pc->is_ancestor_of(c))) layer = std::numeric_limits<int>::max();
-    }
-    items.push_back({c, layer, c->get_absolute_z_index(), order++});
-  });
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.z != b.z) return a.z < b.z;
-    return a.order < b.order;
-  });
-  std::vector<Control*> out;
-  out.reserve(items.size());
-  for (const Item& i : items) out.push_back(i.c);
-  return out;
+  std::vector<Control*> order = controls_in_draw_order(*tree_);
+  // An open popup lies above everything, wherever its opener put it.
+  if (!popups_.empty()) {
+    std::stable_partition(order.begin(), order.end(), [this](Control* c) {
+      for (const PopupEntry& p : popups_) {
+        const Control* pc = p.popup.get();
+        if (pc && (pc == c || pc->is_ancestor_of(c))) return false;
+      }
+      return true;
+    });
+  }
+  return order;
 }
 
 bool Input::hit(Control* c, Vec2 page_point) const {
   if (!c->is_visible_in_tree()) return false;
-  if (!c->has_point(c->get_global_transform().affine_inverse().xform(page_point))) return false;
+  if (!c->has_point(to_local(c, page_point))) return false;
   for (Control* a = parent_control_of(c); a; a = parent_control_of(a)) {
-    if (a->is_clipping_contents() &&
-        !a->local_rect().has_point(a->get_global_transform().affine_inverse().xform(page_point)))
-      return false;
+    if (a->is_clipping_contents() && !a->local_rect().has_point(to_local(a, page_point))) return false;
   }
   return true;
 }
@@ -417,8 +416,7 @@ void Input::update_hover(Control* target) {
   const Control* old_target = hovered_control();
   set_hover_chain(std::move(chain));
   Control* now = hovered_control();
-  cursor_shape_ = now ? now->get_cursor_shape(now->get_global_transform().affine_inverse().xform(pointer_))
-                      : CursorShape::arrow;
+  cursor_shape_ = now ? now->get_cursor_shape(to_local(now, pointer_)) : CursorShape::arrow;
   if (now != old_target) hide_tooltip();
   if (!tooltip_visible_) restart_tooltip_timer();
 }
@@ -530,7 +528,7 @@ void Input::show_tooltip() {
   Control* source = nullptr;
   // The lookup rises from the hover target through controls that let events pass.
   for (Control* c = hovered_control(); c; c = parent_control_of(c)) {
-    text = c->get_tooltip(c->get_global_transform().affine_inverse().xform(pointer_));
+    text = c->get_tooltip(to_local(c, pointer_));
     if (!text.empty()) {
       source = c;
       break;
@@ -685,7 +683,7 @@ void Input::begin_drag_check(const InputEvent& /*motion*/) {
   drag_checked_ = true;
   Value data;
   for (Control* c = pressed_.get(); c; c = parent_control_of(c)) {
-    data = c->get_drag_data(c->get_global_transform().affine_inverse().xform(press_position_));
+    data = c->get_drag_data(to_local(c, press_position_));
     if (!data.is_null()) break;
     if (c->get_mouse_filter() == MouseFilter::stop) break;
   }
@@ -713,7 +711,7 @@ void Input::cancel_press() {
 
 bool Input::drop_at(Vec2 page_point) {
   for (Control* c = control_at(page_point); c; c = parent_control_of(c)) {
-    const Vec2 local = c->get_global_transform().affine_inverse().xform(page_point);
+    const Vec2 local = to_local(c, page_point);
     if (c->can_drop_data(local, drag_data_)) {
       c->drop_data(local, drag_data_);
       return true;
@@ -862,7 +860,7 @@ void Input::sync_text_input() {
                     std::string_view(focus->kind_name()) == "LineEdit";
   if (want) {
     const Rect2 caret = focus->get_ime_rect();
-    const Transform2D g = focus->get_global_transform();
+    const Transform2D g = page_transform(focus);
     const std::array<Vec2, 4> corners = {caret.position, Vec2(caret.end().x, caret.position.y), caret.end(),
                                          Vec2(caret.position.x, caret.end().y)};
     Vec2 lo(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "input_probe.h"
+#include "platform/canvas_layer.h"
 #include "platform/input.h"
 #include "support/headless_driver.h"
 
@@ -92,6 +93,23 @@ TEST_F(InputHit, TopmostInDrawOrderWinsHiddenAndIgnoredAreSkipped) {
   a->set_mouse_filter(MouseFilter::ignore);
   EXPECT_EQ(in->control_at({10, 10}), a_child);  // an ignored control's children still count
   EXPECT_EQ(in->control_at({75, 75}), b);
+}
+
+TEST_F(InputHit, CanvasLayersStackByNumberAndMoveTheirControls) {
+  auto* page = root()->make_child<Probe>("page");
+  page->set_rect({0, 0, 400, 400});
+  page->set_z_index(500);  // z orders inside a layer only
+  auto* overlay = root()->make_child<CanvasLayer>("overlay", 2);
+  overlay->set_transform(Transform2D::translation({100, 0}));
+  auto* hud = overlay->make_child<Probe>("hud");
+  hud->set_rect({0, 0, 50, 50});  // drawn at page (100..150, 0..50)
+  EXPECT_EQ(in->control_at({120, 20}), hud);
+  EXPECT_EQ(in->control_at({20, 20}), page);
+  in->dispatch(InputEvent::make_mouse_button(MouseButton::left, true, {120, 20}));
+  ASSERT_EQ(hud->presses(), 1);
+  EXPECT_TRUE(hud->events.back().position.is_equal_approx({20, 20}));
+  overlay->set_visible(false);
+  EXPECT_EQ(in->control_at({120, 20}), page);
 }
 
 TEST_F(InputHit, AnOpenPopupIsAboveEverything) {

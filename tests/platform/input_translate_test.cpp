@@ -5,6 +5,7 @@
 #include "input_probe.h"
 #include "platform/input.h"
 #include "support/headless_driver.h"
+#include "support/image_compare.h"
 #include "support/sdl_events.h"
 
 namespace qv::test {
@@ -56,6 +57,28 @@ TEST(InputTranslate, PointerPositionsAreInPageUnitsThroughTheLetterbox) {
   in->set_mapping({fitted(1600, 1200), {1, 1}});
   auto m = in->translate(sdl_mouse_motion(10, 200, 5, -10));
   EXPECT_TRUE(m->relative.is_equal_approx({4, -8}));
+}
+
+TEST(InputTranslate, TheWindowsPageTransformDrivesTheMapping) {
+  const struct {
+    Vec2i window;
+    int x, y;
+    Vec2 page;
+  } cases[] = {
+      {{1600, 1200}, 800, 600, {640, 360}},
+      {{1600, 1200}, 0, 150, {0, 0}},
+      {{1920, 1080}, 1920, 1080, {1280, 720}},
+      {{1000, 1000}, 500, 500, {640, 360}},
+  };
+  for (const auto& c : cases) {
+    HeadlessDriver d;
+    set_virtual_window(c.window);
+    auto ev = Input::of(&d.tree())->translate(sdl_mouse_motion(c.x, c.y));
+    ASSERT_TRUE(ev);
+    EXPECT_TRUE(ev->position.is_equal_approx(c.page, 1e-3f))
+        << c.window.x << "x" << c.window.y << " " << ev->describe();
+  }
+  set_virtual_window({1280, 720});
 }
 
 TEST(InputTranslate, ControlsSeeTheSamePointAsDrawnWhenLetterboxed) {
