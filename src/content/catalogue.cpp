@@ -4,6 +4,8 @@
 #include <unordered_set>
 
 #include "content/archetype_rework_data.h"
+#include "content/enemy_tables.h"
+#include "content/relic_tables.h"
 #include "core/log.h"
 #include "expansion/new_character_data.h"
 
@@ -24,6 +26,18 @@ extern const std::string_view characters_json;
 extern const std::string_view buffs_json;
 extern const std::string_view routes_json;
 extern const std::string_view character_cards_json;
+extern const std::string_view enemies_normal_0_json;
+extern const std::string_view enemies_normal_1_json;
+extern const std::string_view enemies_normal_2_json;
+extern const std::string_view enemies_elite_0_json;
+extern const std::string_view enemies_elite_1_json;
+extern const std::string_view enemies_elite_2_json;
+extern const std::string_view enemies_boss_0_json;
+extern const std::string_view enemies_boss_1_json;
+extern const std::string_view enemies_boss_2_json;
+extern const std::string_view enemy_pools_json;
+extern const std::string_view relics_json;
+extern const std::string_view event_titles_json;
 }  // namespace embedded
 
 namespace {
@@ -243,6 +257,9 @@ Catalogue build_catalogue(const CatalogueSources& sources) {
   cat.merchant_archetypes = table_from_object(sources.merchant_archetypes);
   cat.talent_archetypes = table_from_object(sources.talent_archetypes);
 
+  build_enemy_tables(sources, cat);
+  build_relic_tables(sources, cat);
+
   cat.expansion_character_ids = sources.expansion_character_ids;
   cat.route_for_talent = sources.route_for_talent;
   cat.starter_cards_for_route = sources.starter_cards_for_route;
@@ -265,6 +282,18 @@ const std::vector<DataFile>& embedded_data_files() {
       {"buffs.json", embedded::buffs_json},
       {"routes.json", embedded::routes_json},
       {"character_cards.json", embedded::character_cards_json},
+      {"enemies_normal_0.json", embedded::enemies_normal_0_json},
+      {"enemies_normal_1.json", embedded::enemies_normal_1_json},
+      {"enemies_normal_2.json", embedded::enemies_normal_2_json},
+      {"enemies_elite_0.json", embedded::enemies_elite_0_json},
+      {"enemies_elite_1.json", embedded::enemies_elite_1_json},
+      {"enemies_elite_2.json", embedded::enemies_elite_2_json},
+      {"enemies_boss_0.json", embedded::enemies_boss_0_json},
+      {"enemies_boss_1.json", embedded::enemies_boss_1_json},
+      {"enemies_boss_2.json", embedded::enemies_boss_2_json},
+      {"enemy_pools.json", embedded::enemy_pools_json},
+      {"relics.json", embedded::relics_json},
+      {"event_titles.json", embedded::event_titles_json},
   };
   return files;
 }
@@ -320,6 +349,9 @@ CatalogueSources load_catalogue_sources(const std::vector<DataFile>& files) {
   s.base_character_cards = section(lists, "character_cards.json", "BASE_CHARACTER_CARDS", s.problems);
   s.base_character_starter_cards =
       section(lists, "character_cards.json", "BASE_CHARACTER_STARTER_CARDS", s.problems);
+
+  load_enemy_sources(parse, s);
+  load_relic_sources(parse, s);
 
   s.expansion_character_ids = NewCharacterData::CHARACTER_IDS();
   s.expansion_characters = NewCharacterData::CHARACTERS();

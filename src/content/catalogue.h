@@ -36,6 +36,11 @@ struct CatalogueSources {
   // Rework rows: "priest", "ninja", "swordsman" -> {card id: rework row}; together CARD_PATCHES.
   Value card_patches_by_owner = Value::object();
   Value merchant_card_rules = Value::object();  // {card id: rework row}, in route-list order
+  // Enemy rows per data file (ENEMY_DATA_FILES, in ENEMIES order): file name -> {enemy id: row}.
+  Value enemies_by_file = Value::object();
+  Value enemy_pools = Value::object();  // NORMAL_ENEMY_POOLS, NORMAL_ENEMY_GROUPS, ELITE_…, BOSS_…
+  Value relics = Value::object();       // RELICS: relic id -> {name, desc}
+  Value event_titles = Value::array();  // EVENT_TITLES: the title of each event index
 
   // Expansion tables, as NewCharacterData holds them.
   std::vector<std::string> expansion_character_ids;
@@ -51,6 +56,9 @@ struct CatalogueSources {
   std::vector<LoadProblem> problems;  // empty when every data file read cleanly
 };
 
+// A list of enemy ids: a pool of one chapter, or a group that meets the player together.
+using EnemyIds = std::vector<std::string>;
+
 // The live tables, built once and read-only afterwards.
 struct Catalogue {
   Table<Value> characters;               // CHARACTERS
@@ -62,6 +70,15 @@ struct Catalogue {
   Table<Value> swordsman_archetypes;     // SWORDSMAN_ARCHETYPES
   Table<Value> merchant_archetypes;      // MERCHANT_ARCHETYPES
   Table<Value> talent_archetypes;        // base character id -> {buff id: route id}
+
+  Table<Value> enemies;  // ENEMIES: enemy id -> EnemyDefinition
+  // Per chapter index: NORMAL_ENEMY_POOLS, NORMAL_ENEMY_GROUPS, ELITE_ENEMY_POOLS, BOSS_ENEMY_POOLS.
+  std::vector<EnemyIds> normal_enemy_pools;
+  std::vector<std::vector<EnemyIds>> normal_enemy_groups;
+  std::vector<EnemyIds> elite_enemy_pools;
+  std::vector<EnemyIds> boss_enemy_pools;
+  Table<Value> relics;                    // RELICS, in grant order
+  std::vector<std::string> event_titles;  // EVENT_TITLES, by event index
 
   std::vector<std::string> expansion_character_ids;
   std::function<std::string(std::string_view, std::string_view)> route_for_talent;
@@ -90,7 +107,7 @@ Table<Value> base_cards(const CatalogueSources& sources);
 Value card_patches(const CatalogueSources& sources);
 
 // Builds the live tables in their fixed order: characters, buffs, cards (merge, then the rework pass),
-// starter cards, card lists.
+// starter cards, card lists, then enemies with their pools, relics and event titles.
 Catalogue build_catalogue(const CatalogueSources& sources);
 
 // One embedded data file.

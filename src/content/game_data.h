@@ -30,6 +30,15 @@ struct GameData {
   static const Table<Value>& PRIEST_ARCHETYPES() { return catalogue().priest_archetypes; }
   static const Table<Value>& SWORDSMAN_ARCHETYPES() { return catalogue().swordsman_archetypes; }
   static const Table<Value>& MERCHANT_ARCHETYPES() { return catalogue().merchant_archetypes; }
+  static const Table<Value>& ENEMIES() { return catalogue().enemies; }
+  static const std::vector<EnemyIds>& NORMAL_ENEMY_POOLS() { return catalogue().normal_enemy_pools; }
+  static const std::vector<std::vector<EnemyIds>>& NORMAL_ENEMY_GROUPS() {
+    return catalogue().normal_enemy_groups;
+  }
+  static const std::vector<EnemyIds>& ELITE_ENEMY_POOLS() { return catalogue().elite_enemy_pools; }
+  static const std::vector<EnemyIds>& BOSS_ENEMY_POOLS() { return catalogue().boss_enemy_pools; }
+  static const Table<Value>& RELICS() { return catalogue().relics; }
+  static const std::vector<std::string>& EVENT_TITLES() { return catalogue().event_titles; }
 
   static Value card_value(const Value& card_entry) { return qv::card_value(catalogue(), card_entry); }
   static std::vector<std::string> starter_signature_cards(std::string_view character_id = "witch",

@@ -69,7 +69,7 @@ TEST(DataFiles, OneBrokenFileLeavesTheOthersStanding) {
 TEST(DataFiles, GameDataFilesReadCleanly) {
   for (const LoadProblem& p : default_catalogue_sources().problems)
     ADD_FAILURE() << p.file << ": " << p.message;
-  EXPECT_EQ(embedded_data_files().size(), 14u);
+  EXPECT_EQ(embedded_data_files().size(), 26u);
 }
 
 TEST(BaseCards, NeutralRowsFirstThenEachCharacterInListOrder) {
