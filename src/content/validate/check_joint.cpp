@@ -1,5 +1,7 @@
 // Joint: the figures that need the expansion rows too.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <set>
 
@@ -21,11 +23,28 @@ void check_joint(Context& c) {
     c.report.section(kJoint, SectionState::skipped, "no expansion rows");
     return;
   }
-  c.report.section(kJoint);
   const Value def = dict_at(c.counts, "joint");
   const Catalogue& cat = c.in.catalogue;
-  bool complete = true;
-  for (const auto& id : c.base.ids()) complete = complete && c.authored(id);
+  // The whole-table figures wait for every base row of the tables, not only those present so far; the
+  // note names the rows still missing.
+  std::vector<std::string> waiting;
+  std::vector<std::string> owners = {"neutral"};
+  owners.insert(owners.end(), c.owners.begin(), c.owners.end());
+  for (const auto& o : owners) {
+    for (const auto& id : c.owner_ids(o)) {
+      if (!c.authored(id)) waiting.push_back(id);
+    }
+  }
+  const bool complete = waiting.empty();
+  std::string note;
+  if (!complete) {
+    const size_t shown = std::min<size_t>(waiting.size(), 12);
+    note = "whole-table figures wait for " + std::to_string(waiting.size()) + " base rows: " +
+           join(std::vector<std::string>(waiting.begin(),
+                                         waiting.begin() + static_cast<std::ptrdiff_t>(shown))) +
+           (shown < waiting.size() ? ", ..." : "");
+  }
+  c.report.section(kJoint, SectionState::checked, note);
 
   std::set<std::string> keys, upgrade_keys;
   int64_t empty_upgrades = 0;

@@ -83,6 +83,7 @@ std::string render_report(const Report& report, const std::vector<std::string>& 
       out += fmt::format("{}: complete\n", s.name);
     } else {
       out += fmt::format("{}: to author{}\n", s.name, is_strict ? " (strict: fails the run)" : "");
+      if (!s.note.empty()) out += "  " + s.note + "\n";
       for (const auto& l : lines) out += l + "\n";
     }
   }
