@@ -54,6 +54,8 @@ void Control::apply_size(Vec2 s) {
 }
 
 void Control::set_size(Vec2 s) {
+  if (!finite(s)) return;
+  requested_size_ = vmax(s, {0, 0});
   apply_size(s);
 }
 
@@ -75,7 +77,8 @@ Vec2 Control::get_combined_minimum_size() const {
 }
 
 void Control::update_minimum_size() {
-  apply_size(size_);
+  // A minimum that shrinks gives the size asked for back (flags set after the rect, e.g. wrapping).
+  apply_size(requested_size_);
   minimum_size_changed.emit();
   if (auto* parent = parent_control()) {
     if (auto* c = parent->as<Container>()) c->queue_sort();

@@ -57,7 +57,8 @@ class Control : public Node {
   // --- Rect ------------------------------------------------------------------------------------
   Vec2 get_position() const { return position_; }
   void set_position(Vec2 p);
-  // The size, never below the combined minimum size.
+  // The size: the last size asked for, never below the combined minimum size (when the minimum
+  // shrinks again, the size goes back to what was asked for).
   Vec2 get_size() const { return size_; }
   void set_size(Vec2 s);
   Rect2 get_rect() const { return {position_, size_}; }
@@ -242,6 +243,7 @@ class Control : public Node {
 
   Vec2 position_{0, 0};
   Vec2 size_{0, 0};
+  Vec2 requested_size_{0, 0};
   Vec2 custom_minimum_size_{0, 0};
   float rotation_ = 0;
   Vec2 scale_{1, 1};

@@ -153,25 +153,25 @@ TextLayout::TextLayout(std::string_view text, const TextParams& params)
     pango_layout_set_width(layout_, -1);
   }
 
-  if (!params_.spans.empty()) {
-    PangoAttrList* attrs = pango_attr_list_new();
-    for (const ColorSpan& s : params_.spans) {
-      const size_t start = std::min(s.start, text_.size());
-      const size_t end = std::min(s.end, text_.size());
-      if (end <= start) continue;
-      PangoAttribute* fg =
-          pango_attr_foreground_new(channel16(s.color.r), channel16(s.color.g), channel16(s.color.b));
-      fg->start_index = static_cast<guint>(start);
-      fg->end_index = static_cast<guint>(end);
-      pango_attr_list_insert(attrs, fg);
-      PangoAttribute* alpha = pango_attr_foreground_alpha_new(std::max<guint16>(1, channel16(s.color.a)));
-      alpha->start_index = static_cast<guint>(start);
-      alpha->end_index = static_cast<guint>(end);
-      pango_attr_list_insert(attrs, alpha);
-    }
-    pango_layout_set_attributes(layout_, attrs);
-    pango_attr_list_unref(attrs);
+  PangoAttrList* attrs = pango_attr_list_new();
+  // Breaking inside a word must not add a hyphen: Chinese card text breaks at any character.
+  pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+  for (const ColorSpan& s : params_.spans) {
+    const size_t start = std::min(s.start, text_.size());
+    const size_t end = std::min(s.end, text_.size());
+    if (end <= start) continue;
+    PangoAttribute* fg =
+        pango_attr_foreground_new(channel16(s.color.r), channel16(s.color.g), channel16(s.color.b));
+    fg->start_index = static_cast<guint>(start);
+    fg->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(attrs, fg);
+    PangoAttribute* alpha = pango_attr_foreground_alpha_new(std::max<guint16>(1, channel16(s.color.a)));
+    alpha->start_index = static_cast<guint>(start);
+    alpha->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(attrs, alpha);
   }
+  pango_layout_set_attributes(layout_, attrs);
+  pango_attr_list_unref(attrs);
 
   PangoRectangle ink, logical;
   pango_layout_get_extents(layout_, &ink, &logical);

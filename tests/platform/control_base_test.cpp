@@ -26,10 +26,16 @@ TEST(ControlBase, SizeIsFlooredByTheMinimumSize) {
   c.min = {60, 120};
   c.update_minimum_size();
   EXPECT_EQ(c.get_size(), Vec2(60, 120));
+  // A minimum that shrinks again gives back the size asked for.
+  c.min = {0, 0};
+  c.set_custom_minimum_size({0, 0});
+  EXPECT_EQ(c.get_size(), Vec2(10, 100));
+  c.min = {40, 30};
+  c.update_minimum_size();
   // Bad numbers never reach the rect.
   c.set_size({NAN, 5});
   c.set_position({INFINITY, 0});
-  EXPECT_EQ(c.get_rect(), Rect2(0, 0, 60, 120));
+  EXPECT_EQ(c.get_rect(), Rect2(0, 0, 40, 100));
 }
 
 TEST(ControlBase, TransformTurnsAndScalesAboutThePivot) {
