@@ -1,0 +1,374 @@
+// Page frame speed goals, measured in a real window (run under
+// `xvfb-run -a -s "-screen 0 1920x1080x24"` with SDL_RENDER_DRIVER=opengl):
+//  - P: one full-window texture uploaded, then present (the reference);
+//  - a static page (backdrop + 30 labels) costs at most 1.3 x P, rasterising and uploading nothing;
+//  - the busiest page (backdrop, 60 card-like render groups rotating, scaling and fading, 30 labels,
+//    the pointer sweeping over the cards) costs at most 2.75 x P, rasterising only the controls
+//    whose hover changed;
+//  - the same cards without render groups are reported only;
+//  - the busiest page's first build and its headless cairo composite (at most 0.5 s) are reported.
+// Each case runs at 1280x720 and 1920x1080; medians of 5 repetitions; the ratios are printed last.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/control.h"
+#include "platform/controls/button.h"
+#include "platform/controls/label.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/scene_tree.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace qv;
+
+const Color kPaper = Color::hex("#f3f0e7");
+const Color kInk = Color::hex("#1d1d1b");
+const Color kRed = Color::hex("#a3342f");
+const Color kGold = Color::hex("#a77d22");
+const Color kPaperDark = Color::hex("#ded9cc");
+
+bool ensure_window(Vec2i size) {
+  Window& w = Window::get();
+  if (!w.has_display()) {
+    WindowOptions o;
+    o.size = size;
+    o.vsync = false;
+    if (!w.open(o)) return false;
+    w.set_vsync(false);
+  }
+  if (!(w.get_size_points() == size)) {
+    w.set_size(size);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) w.handle_event(e);
+  }
+  return w.has_display();
+}
+
+// The page backdrop: paper with ruled lines, drawn once.
+struct Backdrop : Control {
+  void draw(Canvas& c) override {
+    c.draw_rect({{0, 0}, get_size()}, kPaper);
+    for (float y = 40; y < get_size().y; y += 32) c.draw_line({0, y}, {get_size().x, y}, kPaperDark, 1, true);
+    c.draw_rect({24, 24, get_size().x - 48, get_size().y - 48}, kInk.with_alpha(0.3f), false, 2, true);
+  }
+};
+
+// A custom-drawn card ornament.
+struct Ornament : Control {
+  void draw(Canvas& c) override {
+    const Vec2 s = get_size();
+    c.draw_rect({6, 6, s.x - 12, s.y - 12}, kGold.with_alpha(0.7f), false, 1.5f, true);
+    c.draw_arc(s * 0.5f, 26, 0, 6.2831853f, 0, kRed.with_alpha(0.6f), 2, true);
+    const Vec2 diamond[] = {{s.x * 0.5f, 20}, {s.x * 0.5f + 10, 32}, {s.x * 0.5f, 44}, {s.x * 0.5f - 10, 32}};
+    c.draw_polygon(diamond, kRed.with_alpha(0.5f));
+    for (int i = 0; i < 6; ++i) {
+      const float y = 100 + i * 9.0f;
+      c.draw_line({14, y}, {s.x - 14, y}, kInk.with_alpha(0.12f), 1, true);
+    }
+  }
+};
+
+// The cost badge.
+struct Badge : Control {
+  void draw(Canvas& c) override {
+    c.draw_circle(get_size() * 0.5f, get_size().x * 0.5f, kGold);
+    c.draw_ring(get_size() * 0.5f, get_size().x * 0.5f - 1, kInk, 1.5f);
+  }
+};
+
+Style card_style(const Color& bg) {
+  StyleFlat s;
+  s.bg_color = bg;
+  s.border_color = kInk;
+  s.set_border_width_all(2);
+  s.set_corner_radius_all(8);
+  s.shadow_color = Color(0, 0, 0, 0.25f);
+  s.shadow_size = 4;
+  s.shadow_offset = {2, 3};
+  return s;
+}
+
+Label* add_label(Control* parent, const std::string& text, Rect2 rect, int size) {
+  auto* l = parent->make_child<Label>(text);
+  l->set_rect(rect);
+  l->add_theme_font_size_override("font_size", size);
+  l->add_theme_color_override("font_color", kInk);
+  l->set_mouse_filter(MouseFilter::ignore);
+  return l;
+}
+
+struct Page {
+  SceneTree tree;
+  Control* root = nullptr;
+  std::vector<Control*> cards;
+
+  Page() {
+    root = tree.root()->make_child<Control>("page");
+    root->set_size(PAGE_SIZE);
+    auto* bd = root->make_child<Backdrop>();
+    bd->set_size(PAGE_SIZE);
+    bd->set_mouse_filter(MouseFilter::ignore);
+  }
+  void add_labels() {
+    for (int i = 0; i < 30; ++i) {
+      add_label(root, "第" + std::to_string(i + 1) + "行：澄霁书阁的书页",
+                {40.0f + (i % 3) * 400.0f, 60.0f + (i / 3) * 62.0f, 380, 30}, 18);
+    }
+  }
+  void add_cards(bool groups) {
+    for (int i = 0; i < 60; ++i) {
+      auto* card = root->make_child<Control>("card");
+      card->set_render_group(groups);
+      card->set_size({120, 172});
+      card->set_pivot_offset({60, 86});
+      card->set_position({20.0f + (i % 10) * 124.0f, 20.0f + (i / 10) * 112.0f});
+      card->set_mouse_filter(MouseFilter::ignore);
+      auto* b = card->make_child<Button>();
+      b->set_size({120, 172});
+      b->add_theme_style_override("normal", card_style(kPaper));
+      b->add_theme_style_override("hover", card_style(kPaperDark));
+      b->add_theme_style_override("pressed", card_style(kPaperDark));
+      auto* o = card->make_child<Ornament>();
+      o->set_size({120, 172});
+      o->set_mouse_filter(MouseFilter::ignore);
+      add_label(card, "剑气纵横", {12, 48, 96, 20}, 15);
+      add_label(card, "攻击", {12, 70, 96, 16}, 11);
+      add_label(card, "造成 8 点伤害。", {12, 96, 96, 16}, 11);
+      add_label(card, "升级后 11 点。", {12, 114, 96, 16}, 11);
+      auto* badge = card->make_child<Badge>();
+      badge->set_rect({-6, -6, 26, 26});
+      badge->set_mouse_filter(MouseFilter::ignore);
+      add_label(badge, std::to_string(i % 4), {8, 3, 12, 20}, 14);
+      cards.push_back(card);
+    }
+  }
+  // Moves the cards and the pointer as the frame `f` wants them.
+  void animate(int f) {
+    const float t = static_cast<float>(f) / 60.0f;
+    for (size_t i = 0; i < cards.size(); ++i) {
+      const float k = static_cast<float>(i);
+      cards[i]->set_rotation(0.25f * std::sin(t * 1.3f + k));
+      const float s = 0.85f + 0.12f * std::sin(t * 0.9f + k * 0.7f);
+      cards[i]->set_scale({s, s});
+      cards[i]->set_modulate(Color(1, 1, 1, 0.75f + 0.25f * std::sin(t * 1.7f + k * 0.3f)));
+    }
+  }
+  void sweep_pointer(int f) {
+    const Window& w = Window::get();
+    const Vec2 page{std::fmod(f * 11.0f, 1280.0f), 360 + 300 * std::sin(f * 0.013f)};
+    const Vec2 win = w.get_canvas_transform().xform(page);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(win.x);
+    e.motion.y = static_cast<int>(win.y);
+    e.motion.windowID = SDL_GetWindowID(w.sdl_window());
+    if (Input* in = Input::of(&tree)) in->handle_sdl_event(e);
+  }
+  void frame(int f, bool moving) {
+    if (moving) {
+      animate(f);
+      sweep_pointer(f);
+    }
+    tree.step_frame(1.0 / 60.0);
+    flush_container_layouts();
+    Window::get().render(tree);
+  }
+};
+
+void sync_mapping(SceneTree& tree) {
+  if (Input* in = Input::of(&tree)) {
+    PointerMapping m;
+    m.canvas_transform = Window::get().get_canvas_transform();
+    m.pixels_per_point = Window::get().pixels_per_point();
+    in->set_mapping(m);
+  }
+}
+
+Vec2i size_of(const benchmark::State& state) {
+  return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+}
+
+void BM_PresentOnly(benchmark::State& state) {
+  const Vec2i size = size_of(state);
+  if (!ensure_window(size)) return state.SkipWithError("no display");
+  SDL_Renderer* r = Window::get().sdl_renderer();
+  const Vec2i px = Window::get().get_size();
+  SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, px.x, px.y);
+  std::vector<uint32_t> pixels(static_cast<size_t>(px.x) * px.y, 0xfff3f0e7u);
+  uint32_t n = 0;
+  for (auto _ : state) {
+    pixels[n++ % pixels.size()] ^= 0x00010101u;  // the picture changes every frame
+    SDL_UpdateTexture(tex, nullptr, pixels.data(), px.x * 4);
+    SDL_RenderCopy(r, tex, nullptr, nullptr);
+    SDL_RenderPresent(r);
+  }
+  SDL_DestroyTexture(tex);
+}
+
+void BM_StaticPage(benchmark::State& state) {
+  const Vec2i size = size_of(state);
+  if (!ensure_window(size)) return state.SkipWithError("no display");
+  Page page;
+  page.add_labels();
+  sync_mapping(page.tree);
+  page.frame(0, false);
+  int64_t rasters = 0, uploads = 0, frames = 0;
+  for (auto _ : state) {
+    page.frame(0, false);
+    rasters += render_stats().rasterizations;
+    uploads += render_stats().uploads;
+    ++frames;
+  }
+  state.counters["rasters"] = static_cast<double>(rasters);
+  state.counters["uploads"] = static_cast<double>(uploads);
+  state.counters["items"] = render_stats().items;
+}
+
+void busiest(benchmark::State& state, bool groups) {
+  const Vec2i size = size_of(state);
+  if (!ensure_window(size)) return state.SkipWithError("no display");
+  Page page;
+  page.add_cards(groups);
+  page.add_labels();
+  sync_mapping(page.tree);
+  page.frame(0, true);
+  int f = 1;
+  int64_t rasters = 0, frames = 0, bad = 0, groups_redone = 0, uploads = 0;
+  for (auto _ : state) {
+    page.frame(f++, true);
+    rasters += render_stats().rasterizations;
+    groups_redone += render_stats().group_renders;
+    uploads += render_stats().uploads;
+    // Only hovered buttons may be rasterised again: at most the one left and the one entered.
+    if (render_stats().rasterizations > 2) ++bad;
+    ++frames;
+  }
+  state.counters["rasters/frame"] =
+      static_cast<double>(rasters) / static_cast<double>(std::max<int64_t>(1, frames));
+  state.counters["frames_over_2_rasters"] = static_cast<double>(bad);
+  state.counters["groups/frame"] =
+      static_cast<double>(groups_redone) / static_cast<double>(std::max<int64_t>(1, frames));
+  state.counters["uploads/frame"] =
+      static_cast<double>(uploads) / static_cast<double>(std::max<int64_t>(1, frames));
+  state.counters["items"] = render_stats().items;
+}
+
+void BM_BusiestPage(benchmark::State& state) {
+  busiest(state, true);
+}
+void BM_BusiestPageNoGroups(benchmark::State& state) {
+  busiest(state, false);
+}
+
+// The first frame of a freshly built busiest page: every control recorded and rasterised.
+void BM_BusiestFirstBuild(benchmark::State& state) {
+  const Vec2i size = size_of(state);
+  if (!ensure_window(size)) return state.SkipWithError("no display");
+  for (auto _ : state) {
+    auto page = std::make_unique<Page>();
+    page->add_cards(true);
+    page->add_labels();
+    page->frame(0, true);
+    state.PauseTiming();
+    page.reset();  // torn down outside the timing
+    state.ResumeTiming();
+  }
+}
+
+// The busiest page composited with cairo into an image, as headless pictures are made.
+void BM_BusiestHeadless(benchmark::State& state) {
+  const Vec2i size = size_of(state);
+  Page page;
+  page.add_cards(true);
+  page.add_labels();
+  page.animate(30);
+  Image first = render_to_image(page.tree.root(), size);
+  benchmark::DoNotOptimize(first);
+  int f = 31;
+  for (auto _ : state) {
+    page.animate(f++);
+    Image img = render_to_image(page.tree.root(), size);
+    benchmark::DoNotOptimize(img);
+  }
+}
+
+#define PAGE_BENCH(fn)                \
+  BENCHMARK(fn)                       \
+      ->Args({1280, 720})             \
+      ->Args({1920, 1080})            \
+      ->Unit(benchmark::kMillisecond) \
+      ->UseRealTime()                 \
+      ->Repetitions(5)                \
+      ->ReportAggregatesOnly(true)
+
+PAGE_BENCH(BM_PresentOnly)->MinTime(0.5);
+PAGE_BENCH(BM_StaticPage)->MinTime(0.5);
+PAGE_BENCH(BM_BusiestPage)->MinTime(1.0);
+PAGE_BENCH(BM_BusiestPageNoGroups)->MinTime(0.5);
+PAGE_BENCH(BM_BusiestFirstBuild)->Iterations(3);
+PAGE_BENCH(BM_BusiestHeadless)->Iterations(3);
+
+// Keeps the medians for the summary.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> medians;  // run name -> ms
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.aggregate_name == "median")
+        medians[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  warm_up_text();
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nPage frame goals (medians, ms; ratios to P of the same size)\n");
+  bool ok = true;
+  for (const char* size : {"1280/720", "1920/1080"}) {
+    auto get = [&](const char* name) {
+      auto it = reporter.medians.find(std::string(name) + "/" + size);
+      return it == reporter.medians.end() ? -1.0 : it->second;
+    };
+    const double p = get("BM_PresentOnly");
+    if (p <= 0) {
+      std::printf("  %s: P not measured (no display?)\n", size);
+      ok = false;
+      continue;
+    }
+    const double st = get("BM_StaticPage"), bz = get("BM_BusiestPage"), ng = get("BM_BusiestPageNoGroups");
+    const double fb = get("BM_BusiestFirstBuild"), hl = get("BM_BusiestHeadless");
+    const bool st_ok = st > 0 && st <= 1.3 * p, bz_ok = bz > 0 && bz <= 2.75 * p, hl_ok = hl > 0 && hl <= 500;
+    ok = ok && st_ok && bz_ok && hl_ok;
+    std::printf("  %-9s P %.2f ms (%.0f fps)\n", size, p, 1000.0 / p);
+    std::printf("            static page   %.2f ms = %.2f x P (goal <= 1.3)  %s\n", st, st / p,
+                st_ok ? "ok" : "MISSED");
+    std::printf("            busiest page  %.2f ms = %.2f x P (goal <= 2.75) %s\n", bz, bz / p,
+                bz_ok ? "ok" : "MISSED");
+    std::printf("            no groups     %.2f ms = %.2f x P (reported)\n", ng, ng / p);
+    std::printf("            first build   %.1f ms (reported)\n", fb);
+    std::printf("            headless      %.1f ms (goal <= 500) %s\n", hl, hl_ok ? "ok" : "MISSED");
+  }
+  std::printf("%s\n", ok ? "all goals met" : "some goals missed");
+  Window::get().close();
+  benchmark::Shutdown();
+  return 0;
+}
