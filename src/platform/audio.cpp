@@ -133,32 +133,35 @@ std::vector<int16_t> resample_linear(const int16_t* samples, size_t frames, int 
   const size_t out_frames =
       std::max<size_t>(1, static_cast<size_t>(std::llround(static_cast<double>(frames) / pitch)));
   out.resize(out_frames * ch);
+  // The source position in 32.32 fixed point, so the loop has no floating point and no rounding calls.
+  const auto step = static_cast<uint64_t>(std::llround(pitch * 4294967296.0));
   const size_t last = frames - 1;
-  for (size_t i = 0; i < out_frames; ++i) {
-    const double src = static_cast<double>(i) * pitch;
-    size_t i0 = static_cast<size_t>(src);
-    double t = src - static_cast<double>(i0);
-    if (i0 >= last) {
-      i0 = last;
-      t = 0;
-    }
-    const size_t i1 = std::min(i0 + 1, last);
+  int16_t* o = out.data();
+  uint64_t pos = 0;
+  size_t i = 0;
+  for (; i < out_frames; ++i, pos += step, o += ch) {
+    const size_t i0 = static_cast<size_t>(pos >> 32);
+    if (i0 >= last) break;
+    const int32_t frac = static_cast<int32_t>((pos >> 16) & 0xFFFF);
     const int16_t* a = samples + i0 * ch;
-    const int16_t* b = samples + i1 * ch;
-    int16_t* o = out.data() + i * ch;
+    const int16_t* b = a + ch;
     for (size_t c = 0; c < ch; ++c) {
-      const double v = a[c] + (b[c] - a[c]) * t;
-      o[c] = static_cast<int16_t>(std::lround(v));
+      o[c] = static_cast<int16_t>(a[c] + (((b[c] - a[c]) * frac + 0x8000) >> 16));
     }
   }
+  // Past the last source frame: hold it.
+  for (; i < out_frames; ++i, o += ch) std::copy_n(samples + last * ch, ch, o);
   return out;
 }
 
 std::vector<int16_t> amplify_saturating(const std::vector<int16_t>& samples, double gain) {
   std::vector<int16_t> out(samples.size());
+  if (!(gain > 0)) return out;
+  if (gain > 32768.0) gain = 32768.0;
+  const auto g = static_cast<int64_t>(std::llround(gain * 65536.0));
   for (size_t i = 0; i < samples.size(); ++i) {
-    const double v = std::round(samples[i] * gain);
-    out[i] = static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+    const int64_t v = (samples[i] * g + 0x8000) >> 16;
+    out[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
   }
   return out;
 }
