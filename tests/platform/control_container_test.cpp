@@ -110,8 +110,7 @@ TEST(ControlContainer, ScrollPositionIsClampedAndFollowsTheWheel) {
   EXPECT_EQ(s->max_scroll(), Vec2(0, 0));
 }
 
-// Needs wheel events to rise through stop controls in the input layer.
-TEST(ControlContainer, DISABLED_WheelOverAButtonScrolls) {
+TEST(ControlContainer, WheelOverAButtonScrolls) {
   test::HeadlessDriver d;
   auto* s = d.root()->make_child<ScrollContainer>();
   s->set_rect({0, 0, 300, 200});
