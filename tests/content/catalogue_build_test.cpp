@@ -60,10 +60,13 @@ TEST(DataFiles, OneBrokenFileLeavesTheOthersStanding) {
   EXPECT_EQ(s.base_character_buffs, Value::object());
   EXPECT_EQ(s.priest_archetypes, Value::object());
   EXPECT_TRUE(s.merchant_archetypes.contains("credit"));
+  // Only the expansion tables stand beside what the base files gave.
   const Catalogue cat = build_catalogue(s);
-  EXPECT_EQ(cat.characters.ids(), (Ids{"witch"}));
-  EXPECT_TRUE(cat.character_buffs.empty());
-  EXPECT_TRUE(cat.cards.empty());
+  Ids characters = {"witch"};
+  characters.insert(characters.end(), s.expansion_character_ids.begin(), s.expansion_character_ids.end());
+  EXPECT_EQ(cat.characters.ids(), characters);
+  EXPECT_EQ(cat.character_buffs.ids(), s.expansion_character_ids);
+  EXPECT_EQ(cat.cards.ids(), s.expansion_cards.ids());
 }
 
 TEST(DataFiles, GameDataFilesReadCleanly) {
@@ -88,8 +91,9 @@ TEST(BaseCards, NeutralRowsFirstThenEachCharacterInListOrder) {
   EXPECT_EQ(order, (Ids{"p1", "p2", "n1", "s1"}));
 }
 
-TEST(GameCatalogue, FiveBaseCharactersWithEmptyExpansionTables) {
-  const Ids characters = {"witch", "priest", "ninja", "merchant", "swordsman"};
+TEST(GameCatalogue, BaseCharactersThenTheExpansionCharacters) {
+  const Ids characters = {"witch",      "priest",      "ninja",       "merchant",   "swordsman", "musketeer",
+                          "clockmaker", "chessmaster", "tomb_raider", "astrologer", "musician"};
   EXPECT_EQ(Data::CHARACTERS().ids(), characters);
   EXPECT_EQ(Data::CHARACTER_BUFFS().ids(), characters);
   EXPECT_EQ(Data::CHARACTER_STARTER_CARDS().ids(), characters);
@@ -107,15 +111,19 @@ TEST(GameCatalogue, FiveBaseCharactersWithEmptyExpansionTables) {
       EXPECT_NE(std::find(list.begin(), list.end(), id), list.end()) << character << " " << id;
     }
   }
-  EXPECT_EQ(seen.size(), 425u);
+  EXPECT_EQ(seen.size(), 935u);
 
-  // Rebuilt rows sit where their base rows sit.
-  EXPECT_EQ(Data::CARDS().ids(), base_cards(default_catalogue_sources()).ids());
+  // Rebuilt rows sit where their base rows sit; the expansion rows follow.
+  Ids ids = base_cards(default_catalogue_sources()).ids();
+  const Ids expansion = default_catalogue_sources().expansion_cards.ids();
+  ids.insert(ids.end(), expansion.begin(), expansion.end());
+  EXPECT_EQ(Data::CARDS().ids(), ids);
 }
 
 TEST(GameCatalogue, TheRealPassFindsEveryRebuiltCard) {
   testing::LogCapture log;
-  const Table<Value> out = ArchetypeReworkData::apply(base_cards(default_catalogue_sources()));
+  const Table<Value> out = ArchetypeReworkData::apply(_merge_dictionaries(
+      base_cards(default_catalogue_sources()), default_catalogue_sources().expansion_cards));
   EXPECT_TRUE(log.errors().empty()) << log.errors().front();
   EXPECT_EQ(out.rows(), Data::CARDS().rows());
 }
