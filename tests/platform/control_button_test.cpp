@@ -70,7 +70,7 @@ TEST(ControlButton, LookAndFontColourByFirstMatch) {
   }
 }
 
-TEST(ControlButton, FocusIsDrawnOnTopOfTheLook) {
+TEST(ControlButton, FocusIsDrawnOverTheLookUnderTheText) {
   test::HeadlessDriver d;
   auto* b = d.root()->make_child<Button>("墨");
   b->set_size({80, 30});
@@ -86,14 +86,14 @@ TEST(ControlButton, FocusIsDrawnOnTopOfTheLook) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0]->style, Style(hover));
   EXPECT_EQ(boxes[1]->style, Style(focus));
-  // The text sits between the look and the focus frame.
+  // The frame lies over the look and under the text.
   size_t text_at = 0, focus_at = 0;
   for (size_t i = 0; i < list.commands.size(); ++i) {
     if (std::holds_alternative<draw::Text>(list.commands[i])) text_at = i;
     if (const auto* sb = std::get_if<draw::StyleBox>(&list.commands[i]); sb && sb->style == Style(focus))
       focus_at = i;
   }
-  EXPECT_LT(text_at, focus_at);
+  EXPECT_LT(focus_at, text_at);
 }
 
 class ButtonInput : public ::testing::Test {

@@ -212,8 +212,9 @@ void Button::draw_text(Canvas& canvas, const Rect2& box) {
 
 void Button::draw(Canvas& canvas) {
   canvas.draw_style_box(get_theme_style(look_style_name()), local_rect());
-  draw_text(canvas, text_box());
+  // The focus frame lies over the look and under the text, so a tinted frame never washes it.
   if (has_focus()) canvas.draw_style_box(get_theme_style("focus"), local_rect());
+  draw_text(canvas, text_box());
 }
 
 // --- CheckButton -----------------------------------------------------------------------------------
@@ -246,6 +247,7 @@ Vec2 CheckButton::get_minimum_size() const {
 
 void CheckButton::draw(Canvas& canvas) {
   canvas.draw_style_box(get_theme_style(look_style_name()), local_rect());
+  if (has_focus()) canvas.draw_style_box(get_theme_style("focus"), local_rect());
   draw_text(canvas, text_box());
   // The switch: a pill that fills when on, with its knob at the on or off end.
   const Rect2 r = switch_rect();
@@ -264,7 +266,6 @@ void CheckButton::draw(Canvas& canvas) {
                   r.position.y + r.size.y * 0.5f};
   const Color knob_color = on ? get_theme_color("font_outline_color").with_alpha(1) : ink;
   canvas.draw_circle(knob, std::max(1.0f, radius), knob_color);
-  if (has_focus()) canvas.draw_style_box(get_theme_style("focus"), local_rect());
 }
 
 }  // namespace qv

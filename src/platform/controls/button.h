@@ -10,7 +10,8 @@
 //
 // Button: a text on the looks "normal", "hover", "pressed", "hover_pressed", "disabled" and "focus".
 // The look is the first that applies of disabled, hover_pressed (or pressed when it has none),
-// pressed, hover, normal; focus is drawn on top while focused. Font colours follow the same order
+// pressed, hover, normal; while focused, "focus" is drawn over it (under the text). Font colours follow the
+// same order
 // ("font_disabled_color", "font_hover_pressed_color" or "font_pressed_color",
 // "font_pressed_color", "font_hover_color", "font_color"), with "font_focus_color" only while
 // focused and neither hovered nor pressed.

@@ -267,6 +267,7 @@ void LineEdit::on_focus_changed() {
 
 void LineEdit::draw(Canvas& canvas) {
   canvas.draw_style_box(get_theme_style("normal"), local_rect());
+  if (has_focus()) canvas.draw_style_box(get_theme_style("focus"), local_rect());
   const Rect2 box = text_box();
   const std::string shown = display_text();
   const Vec2 clip_size = box.size;
@@ -312,7 +313,6 @@ void LineEdit::draw(Canvas& canvas) {
     canvas.draw_line(c + Vec2(-r, -r), c + Vec2(r, r), col, 1.5f, true);
     canvas.draw_line(c + Vec2(-r, r), c + Vec2(r, -r), col, 1.5f, true);
   }
-  if (has_focus()) canvas.draw_style_box(get_theme_style("focus"), local_rect());
 }
 
 }  // namespace qv

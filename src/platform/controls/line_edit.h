@@ -7,7 +7,7 @@
 //   byte; Enter emits `text_submitted`. Every change of the text emits `text_changed`.
 // - A placeholder shows while the text is empty; a secret field shows "•" per code point; the clear
 //   button (when enabled) empties the field.
-// - Theme: "normal", "focus" (drawn on top while focused), "font_color", "font_placeholder_color",
+// - Theme: "normal", "focus" (drawn over it while focused), "font_color", "font_placeholder_color",
 //   "caret_color", "font_size".
 
 #include <string>
