@@ -26,6 +26,7 @@ static_assert(key::home == SDLK_HOME && key::end == SDLK_END && key::right == SD
 static_assert(static_cast<int>(JoyButton::dpad_right) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
               static_cast<int>(JoyButton::left_shoulder) == SDL_CONTROLLER_BUTTON_LEFTSHOULDER &&
               static_cast<int>(JoyAxis::trigger_right) == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+static_assert(static_cast<int>(CursorShape::move) == 8, "apply_cursor() maps nine shapes");
 static_assert(mouse_button_bit(MouseButton::left) == SDL_BUTTON_LMASK &&
               mouse_button_bit(MouseButton::right) == SDL_BUTTON_RMASK &&
               mouse_button_bit(MouseButton::x2) == SDL_BUTTON_X2MASK);
@@ -50,6 +51,23 @@ uint32_t modifiers_of(Uint16 mod) {
 
 bool video_ready() {
   return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+// Shows `shape` as the system cursor (with a window only; cursors are made once and kept).
+void apply_cursor(CursorShape shape) {
+  static int shown = -1;
+  static std::array<SDL_Cursor*, 9> cursors{};
+  const int i = static_cast<int>(shape);
+  if (!video_ready() || i == shown || i < 0 || i >= static_cast<int>(cursors.size())) return;
+  static constexpr std::array<SDL_SystemCursor, 9> kinds = {
+      SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_IBEAM, SDL_SYSTEM_CURSOR_HAND,
+      SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_WAIT,  SDL_SYSTEM_CURSOR_SIZEALL,
+      SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,    SDL_SYSTEM_CURSOR_SIZEALL};
+  if (!cursors[i]) cursors[i] = SDL_CreateSystemCursor(kinds[i]);
+  if (cursors[i]) {
+    SDL_SetCursor(cursors[i]);
+    shown = i;
+  }
 }
 
 // From a control's own coordinates to page units: its canvas layer's transform, then its own chain.
@@ -313,6 +331,7 @@ void Input::process_frame() {
     }
   }
   sync_text_input();
+  apply_cursor(cursor_shape_);
 }
 
 // --- Delivery ----------------------------------------------------------------------------------------
