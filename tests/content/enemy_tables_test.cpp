@@ -151,7 +151,19 @@ TEST(EnemySteps, EveryStepHasTheShapeOfItsKind) {
       }
     }
   }
-  EXPECT_GT(steps, 0);
+  EXPECT_EQ(steps, 342);
+}
+
+TEST(EnemySteps, CyclesHaveThreeFourOrSixSteps) {
+  std::map<size_t, int> lengths;
+  for (const auto& [id, row] : Data::ENEMIES()) {
+    const size_t n = enemy_steps(row).size();
+    lengths[n]++;
+    if (n == 6) {
+      EXPECT_EQ(id, "boss_cinnabar_judge");
+    }
+  }
+  EXPECT_EQ(lengths, (std::map<size_t, int>{{3, 86}, {4, 18}, {6, 1}}));
 }
 
 TEST(EnemyRows, RowKeysAreRegisteredRowKeys) {

@@ -42,6 +42,21 @@ struct Options {
   bool texts = false;
 };
 
+// The enemy, relic and event tables of the catalogue, in the form the checks read.
+void add_encounter_tables(const qv::Catalogue& cat, qv::validate::ValidationInput& input) {
+  qv::validate::EnemyTables t;
+  for (const auto& [id, row] : cat.enemies) t.enemies[id] = row;
+  t.normal_pools = qv::Value(cat.normal_enemy_pools);
+  t.normal_groups = qv::Value(cat.normal_enemy_groups);
+  t.elite_pools = qv::Value(cat.elite_enemy_pools);
+  t.boss_pools = qv::Value(cat.boss_enemy_pools);
+  input.enemies = std::move(t);
+  qv::Value relics = qv::Value::object();
+  for (const auto& [id, row] : cat.relics) relics[id] = row;
+  input.relics = std::move(relics);
+  input.event_titles = qv::Value(cat.event_titles);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +96,7 @@ int main(int argc, char** argv) {
                         std::nullopt,
                         std::nullopt,
                         default_expectation_problems()};
+  add_encounter_tables(built.catalogue, input);
 
   if (!opt.cards_owner.empty()) {
     const std::string out = review_cards(input, opt.cards_owner);
