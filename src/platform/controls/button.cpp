@@ -191,7 +191,7 @@ Rect2 Button::text_box() const {
 Vec2 Button::get_minimum_size() const {
   const Vec2 margins = get_theme_style("normal").minimum_size();
   if (text_.empty()) return margins;
-  const auto natural = make_text_layout(text_, text_params(-1));
+  const auto& natural = natural_cache_.get(text_, text_params(-1));
   return margins + Vec2(clip_text_ ? 0.0f : natural->content_width(), natural->content_height());
 }
 

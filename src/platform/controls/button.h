@@ -96,6 +96,7 @@ class Button : public BaseButton {
   HAlign align_ = HAlign::center;
   bool clip_text_ = false;
   TextCache cache_;
+  mutable TextCache natural_cache_;  // unwrapped, for the minimum size
 };
 
 // A toggle: a switch drawn at the right of its text.

@@ -77,7 +77,7 @@ Vec2 Label::get_minimum_size() const {
   TextParams p;
   p.font_size = static_cast<float>(get_theme_font_size("font_size"));
   p.line_spacing = static_cast<float>(get_theme_constant("line_spacing"));
-  const std::shared_ptr<const TextLayout> natural = make_text_layout(text_, p);
+  const std::shared_ptr<const TextLayout>& natural = natural_cache_.get(text_, p);
   const float outline = static_cast<float>(std::max(0, get_theme_constant("outline_size")));
   return margins +
          Vec2(natural->content_width() + 2 * outline, text_.empty() ? 0 : natural->content_height());

@@ -52,6 +52,7 @@ class Label : public Control {
   Autowrap autowrap_ = Autowrap::off;
   bool clip_text_ = false;
   mutable TextCache cache_;
+  mutable TextCache natural_cache_;  // unwrapped, for the minimum size
 };
 
 }  // namespace qv

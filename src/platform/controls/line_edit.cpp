@@ -166,7 +166,7 @@ Rect2 LineEdit::get_ime_rect() const {
 
 Vec2 LineEdit::get_minimum_size() const {
   const Vec2 margins = get_theme_style("normal").minimum_size();
-  const auto layout = make_text_layout("Mg墨", text_params());
+  const auto& layout = placeholder_cache_.get(placeholder_, text_params());
   return margins + Vec2(static_cast<float>(get_theme_font_size("font_size")), layout->content_height());
 }
 

@@ -31,7 +31,7 @@ Vec2 TooltipPanel::get_minimum_size() const {
   if (text_.empty()) return panel.minimum_size();
   TextParams p;
   p.font_size = static_cast<float>(get_theme_font_size("font_size"));
-  const auto layout = make_text_layout(text_, p);
+  const auto& layout = cache_.get(text_, p);
   return panel.minimum_size() + Vec2(layout->content_width(), layout->content_height());
 }
 

@@ -24,7 +24,7 @@ class TooltipPanel : public Control {
 
  private:
   std::string text_;
-  TextCache cache_;
+  mutable TextCache cache_;
 };
 
 // The tree's tooltip panel, made on first use on the top layer; it follows the input layer's
