@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <pango/pango.h>
+
 #include "platform/text.h"
 
 namespace qv {
@@ -87,6 +89,22 @@ TEST_F(TextTest, WrapModes) {
   TextLayout off("aaaa bbbbbbbb bbbbbbbb", p);
   EXPECT_EQ(off.line_count(), 1);
   EXPECT_GT(off.content_width(), 100.0f);
+}
+
+TEST_F(TextTest, BreaksInsideWordsAddNoHyphen) {
+  TextParams p;
+  p.width = 60;
+  p.wrap = Autowrap::arbitrary;
+  const std::string text = "calligraphyinkstonebrushwork";
+  TextLayout layout(text, p);
+  ASSERT_GT(layout.line_count(), 2);
+  int glyphs = 0;
+  PangoLayoutIter* it = pango_layout_get_iter(layout.pango_layout());
+  do {
+    if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it)) glyphs += run->glyphs->num_glyphs;
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  EXPECT_EQ(glyphs, static_cast<int>(text.size()));
 }
 
 TEST_F(TextTest, PlainTextIsNeverMarkup) {
