@@ -53,11 +53,13 @@ void draw_item(cairo_t* cr, const SceneItem& it) {
         const SceneVertex* v = &it.verts[i];
         const Vec2 p[3] = {v[0].pos, v[1].pos, v[2].pos};
         const Vec2 uv[3] = {v[0].uv * size, v[1].uv * size, v[2].uv * size};
-        const Color c((v[0].color.r + v[1].color.r + v[2].color.r) / 3,
-                      (v[0].color.g + v[1].color.g + v[2].color.g) / 3,
-                      (v[0].color.b + v[1].color.b + v[2].color.b) / 3,
-                      (v[0].color.a + v[1].color.a + v[2].color.a) / 3);
-        paint_textured_triangle(cr, *it.image, p, uv, c);
+        if (v[0].color == v[1].color && v[1].color == v[2].color) {
+          paint_textured_triangle(cr, *it.image, p, uv, v[0].color);
+        } else {
+          // Colours that vary across the triangle are interpolated per pixel, as on the GPU.
+          const Color c[3] = {v[0].color, v[1].color, v[2].color};
+          paint_shaded_triangle(cr, *it.image, p, uv, c);
+        }
       }
       break;
     }

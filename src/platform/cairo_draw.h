@@ -35,4 +35,10 @@ void paint_image(cairo_t* cr, const Image& image, const Rect2& source, const Tra
 void paint_textured_triangle(cairo_t* cr, const Image& image, const Vec2 p[3], const Vec2 uv[3],
                              const Color& color);
 
+// Paints one triangle with per-vertex colours (straight) interpolated across it, as the GPU does:
+// `p` in device pixels of `cr` (its matrix must be the identity), `uv` in image pixels. The
+// interpolated colour multiplies the bilinear texel as a premultiplied modulate.
+void paint_shaded_triangle(cairo_t* cr, const Image& image, const Vec2 p[3], const Vec2 uv[3],
+                           const Color c[3]);
+
 }  // namespace qv

@@ -354,6 +354,62 @@ void paint_textured_triangle(cairo_t* cr, const Image& image, const Vec2 p[3], c
   cairo_restore(cr);
 }
 
+void paint_shaded_triangle(cairo_t* cr, const Image& image, const Vec2 p[3], const Vec2 uv[3],
+                           const Color c[3]) {
+  if (image.empty()) return;
+  const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+  if (std::fabs(area) <= 1e-6f) return;
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  const float lo_x = std::max(static_cast<float>(cx0), std::floor(std::min({p[0].x, p[1].x, p[2].x})));
+  const float lo_y = std::max(static_cast<float>(cy0), std::floor(std::min({p[0].y, p[1].y, p[2].y})));
+  const float hi_x = std::min(static_cast<float>(cx1), std::ceil(std::max({p[0].x, p[1].x, p[2].x})));
+  const float hi_y = std::min(static_cast<float>(cy1), std::ceil(std::max({p[0].y, p[1].y, p[2].y})));
+  const int x0 = static_cast<int>(lo_x), y0 = static_cast<int>(lo_y);
+  const int w = static_cast<int>(hi_x) - x0, h = static_cast<int>(hi_y) - y0;
+  if (w <= 0 || h <= 0) return;
+  cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(tmp) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(tmp);
+    return;
+  }
+  cairo_surface_flush(image.surface());
+  uint8_t* data = cairo_image_surface_get_data(tmp);
+  const int stride = cairo_image_surface_get_stride(tmp);
+  const float inv = 1.0f / area;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Vec2 q{static_cast<float>(x0 + x) + 0.5f, static_cast<float>(y0 + y) + 0.5f};
+      // Barycentric weights of the pixel centre.
+      const float w0 = ((p[1].x - q.x) * (p[2].y - q.y) - (p[1].y - q.y) * (p[2].x - q.x)) * inv;
+      const float w1 = ((p[2].x - q.x) * (p[0].y - q.y) - (p[2].y - q.y) * (p[0].x - q.x)) * inv;
+      const float w2 = 1.0f - w0 - w1;
+      uint32_t v = 0;
+      if (w0 >= 0 && w1 >= 0 && w2 >= 0) {
+        const Vec2 t = uv[0] * w0 + uv[1] * w1 + uv[2] * w2;
+        const float a = std::clamp(c[0].a * w0 + c[1].a * w1 + c[2].a * w2, 0.0f, 1.0f);
+        const float f[4] = {a, std::clamp(c[0].r * w0 + c[1].r * w1 + c[2].r * w2, 0.0f, 1.0f) * a,
+                            std::clamp(c[0].g * w0 + c[1].g * w1 + c[2].g * w2, 0.0f, 1.0f) * a,
+                            std::clamp(c[0].b * w0 + c[1].b * w1 + c[2].b * w2, 0.0f, 1.0f) * a};
+        float s[4];
+        sample(image, t.x, t.y, s);
+        const uint8_t pa = clamp_byte(s[0] * f[0]);
+        v = static_cast<uint32_t>(pa) << 24 |
+            static_cast<uint32_t>(std::min(pa, clamp_byte(s[1] * f[1]))) << 16 |
+            static_cast<uint32_t>(std::min(pa, clamp_byte(s[2] * f[2]))) << 8 |
+            static_cast<uint32_t>(std::min(pa, clamp_byte(s[3] * f[3])));
+      }
+      std::memcpy(data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, &v, 4);
+    }
+  }
+  cairo_surface_mark_dirty(tmp);
+  cairo_save(cr);
+  cairo_set_source_surface(cr, tmp, x0, y0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(tmp);
+}
+
 void raster_commands(cairo_t* cr, const DrawList& list, size_t first, size_t last, const Transform2D& start) {
   Transform2D t = start;
   last = std::min(last, list.commands.size());

@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "platform/cairo_compositor.h"
+#include "platform/control.h"
 #include "platform/gpu_compositor.h"
 #include "platform/render.h"
 #include "platform/render_cache.h"
@@ -240,6 +241,7 @@ bool Window::gpu_compositing() const {
 
 void Window::render(SceneTree& tree, Image* read_back) {
   if (!renderer_) return;
+  flush_container_layouts();
   render_stats().reset();
   const Vec2i size = get_size();
   const Scene scene = build_scene(tree.root(), get_canvas_transform(), size);
@@ -288,6 +290,7 @@ Image Window::capture_frame(const Rect2i& rect) {
   if (r.empty()) return {};
   SceneTree* tree = SceneTree::current();
   if (!tree) return {};
+  flush_container_layouts();
   const Scene scene = build_scene(tree->root(), get_canvas_transform(), size);
   if (!gpu_compositing()) {
     Image full(size.x, size.y);

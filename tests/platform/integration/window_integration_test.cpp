@@ -1,0 +1,211 @@
+// The real window: an SDL window with its GPU renderer under an X server (Xvfb, started here when
+// no display is set). Its read-back must match the headless picture of the same page, which proves
+// the blend mode and the modulate path, and capture_frame of the letterboxed page must return
+// exactly the page's rect. Skipped, not failed, when no X server can be had.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/animations.h"
+#include "platform/control.h"
+#include "platform/render.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "support/demo_page.h"
+#include "support/headless_driver.h"
+#include "support/image_compare.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+extern char** environ;
+
+namespace qv {
+namespace {
+
+// An Xvfb of our own, for runs without a display; stopped when the suite ends.
+class XServer : public ::testing::Environment {
+ public:
+  static bool available() { return available_; }
+
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+      available_ = true;
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                          "1920x1200x24", "-nolisten",  "tcp",      nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      close(fds[0]);
+      return;
+    }
+    // Xvfb writes its display number once it accepts connections.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      stop();
+      return;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    available_ = true;
+  }
+
+  void TearDown() override {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();  // the GL driver lets go of nothing when it is unloaded
+#endif
+    Window::get().close();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    stop();
+  }
+
+ private:
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+  pid_t pid_ = -1;
+  static inline bool available_ = false;
+};
+
+[[maybe_unused]] ::testing::Environment* const kXServer = ::testing::AddGlobalTestEnvironment(new XServer);
+
+// Pumps SDL's events until the window's pixels have the size asked (the X server answers later).
+bool settle_size(Vec2i want) {
+  Window& w = Window::get();
+  for (int i = 0; i < 200; ++i) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) w.handle_event(e);
+    if (w.get_size() == want) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// The system's GL driver (its threads, compiled shaders) and D-Bus keep allocations they never
+// free; the renderer's own memory is checked by the headless suites.
+struct LeakCheckPause {
+  LeakCheckPause() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+  }
+  ~LeakCheckPause() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+};
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XServer::available()) GTEST_SKIP() << "no X server (Xvfb not installed?)";
+    pause_ = std::make_unique<LeakCheckPause>();
+    setenv("SDL_RENDER_DRIVER", "opengl", 0);
+    Window& w = Window::get();
+    if (!w.has_display()) {
+      WindowOptions o;
+      o.size = {1920, 1080};
+      o.vsync = false;
+      if (!w.open(o)) GTEST_SKIP() << "the X server refused a window";
+    }
+    set_text_locale("zh_CN");
+    page_ = test::build_demo_page(d_.tree());
+    d_.step();
+    test::hover_demo_tooltip(d_.tree(), page_);
+    d_.pump_seconds(0.6);
+  }
+
+  void TearDown() override {
+    page_ = {};
+    pause_.reset();
+  }
+
+  std::unique_ptr<LeakCheckPause> pause_;
+  test::HeadlessDriver d_;
+  test::DemoPage page_;
+};
+
+TEST_F(RealWindow, ReadBackMatchesTheHeadlessPicture) {
+  Window& w = Window::get();
+  w.set_size({1920, 1080});
+  ASSERT_TRUE(settle_size({1920, 1080}));
+  EXPECT_EQ(w.renderer_name(), "opengl");
+  EXPECT_TRUE(w.gpu_compositing());  // the premultiplied blend mode was taken
+  Image shown;
+  w.render(d_.tree(), &shown);
+  w.render(d_.tree(), &shown);  // the second frame composites cached textures only
+  EXPECT_EQ(render_stats().rasterizations, 0);
+  EXPECT_EQ(render_stats().uploads, 0);
+  ASSERT_EQ(shown.width(), 1920);
+  ASSERT_EQ(shown.height(), 1080);
+  const Image headless = render_to_image(d_.root(), {1920, 1080});
+  const auto cmp = test::compare_images(shown, headless, "window_demo_1920x1080");
+  EXPECT_TRUE(cmp.pass) << cmp.message;
+  shown.save_png(test::render_out_dir() + "/window_demo_1920x1080.png");
+}
+
+TEST_F(RealWindow, CaptureFrameOfTheLetterboxedPageIsExactlyThePageRect) {
+  Window& w = Window::get();
+  w.set_size({1600, 1200});
+  ASSERT_TRUE(settle_size({1600, 1200}));
+  const Transform2D t = w.get_canvas_transform();
+  const Vec2 a = t.xform({0, 0}), b = t.xform(PAGE_SIZE);
+  const Rect2i page{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x),
+                    static_cast<int>(b.y - a.y)};
+  EXPECT_EQ(page, (Rect2i{0, 150, 1600, 900}));
+  w.render(d_.tree());
+  const Image cap = w.capture_frame(page);
+  ASSERT_EQ(cap.width(), 1600);
+  ASSERT_EQ(cap.height(), 900);
+  const Image headless = render_to_image(d_.root(), {1600, 1200}).crop(page);
+  const auto cmp = test::compare_images(cap, headless, "capture_letterboxed_page");
+  EXPECT_TRUE(cmp.pass) << cmp.message;
+  // Outside the window the capture is clipped; an empty rect gives nothing.
+  EXPECT_EQ(w.capture_frame({1500, 1100, 400, 400}).width(), 100);
+  EXPECT_TRUE(w.capture_frame({0, 0, 0, 10}).empty());
+  EXPECT_TRUE(w.capture_frame({2000, 0, 10, 10}).empty());
+}
+
+TEST_F(RealWindow, CaptureIncludesNodesQueuedForDeletion) {
+  Window& w = Window::get();
+  w.set_size({1280, 720});
+  ASSERT_TRUE(settle_size({1280, 720}));
+  const Image before = w.capture_frame({0, 0, 1280, 720});
+  page_.page->queue_free();  // still on show until the end of the frame
+  const Image during = w.capture_frame({0, 0, 1280, 720});
+  EXPECT_TRUE(test::compare_images(during, before, "capture_queued").pass);
+}
+
+}  // namespace
+}  // namespace qv
