@@ -1,5 +1,6 @@
 #include "content/validate/review.h"
 
+#include <algorithm>
 #include <map>
 
 #include <fmt/format.h>
@@ -23,6 +24,55 @@ const char* state_name(SectionState s) {
       return "skipped";
   }
   return "";
+}
+
+// The figures of the enemy tables: rows, pools, groups, cycles and their steps.
+Value enemy_summary(const EnemyTables& t) {
+  std::map<std::string, int64_t> categories, arts, lengths, kinds, keys;
+  Value max_hp = Value::object();
+  int64_t steps = 0, labelled = 0, described = 0, modes = 0;
+  for (const auto& [id, row] : t.enemies.items()) {
+    const std::string cat = get_bool(row, "boss") ? "boss" : get_bool(row, "elite") ? "elite" : "normal";
+    categories[cat]++;
+    arts[get_string(row, "art")]++;
+    modes += row.contains("boss_mode") ? 1 : 0;
+    const int64_t hp = get_int(row, "max_hp");
+    if (!max_hp.contains(cat)) max_hp[cat] = {hp, hp};
+    max_hp[cat][0] = std::min(get_int(max_hp[cat], 0), hp);
+    max_hp[cat][1] = std::max(get_int(max_hp[cat], 1), hp);
+    lengths[std::to_string(array_at(row, "pattern").size())]++;
+    for (const char* cycle : {"pattern", "phase2_pattern", "phase3_pattern"}) {
+      for (const Value& s : array_at(row, cycle)) {
+        ++steps;
+        kinds[get_string(s, "kind")]++;
+        labelled += s.contains("label") ? 1 : 0;
+        described += s.contains("effect_desc") ? 1 : 0;
+        for (const auto& [k, v] : s.items()) keys[k]++;
+      }
+    }
+  }
+  auto pool_sizes = [](const Value& pools) {
+    Value out = Value::array();
+    for (const Value& p : pools.is_array() ? pools : Value::array()) out.push_back(p.size());
+    return out;
+  };
+  Value out = Value::object();
+  out["rows"] = t.enemies.size();
+  out["categories"] = categories;
+  out["max_hp"] = max_hp;
+  out["art"] = arts;
+  out["boss_modes"] = modes;
+  out["pools"] = {{"normal", pool_sizes(t.normal_pools)},
+                  {"elite", pool_sizes(t.elite_pools)},
+                  {"boss", pool_sizes(t.boss_pools)}};
+  out["groups"] = pool_sizes(t.normal_groups);
+  out["pattern_lengths"] = lengths;
+  out["steps"] = steps;
+  out["step_kinds"] = kinds;
+  out["labelled_steps"] = labelled;
+  out["steps_with_effect_desc"] = described;
+  out["step_keys"] = keys;
+  return out;
 }
 
 void add_finding_line(std::string& out, const Finding& f) {
@@ -154,6 +204,37 @@ Value summary(const ValidationInput& input, const Expectations& ex, const Report
       sections[s.name] = s.state == SectionState::absent ? "absent" : "skipped: " + s.note;
   }
   out["sections_not_checked"] = sections;
+  if (input.enemies) out["enemies"] = enemy_summary(*input.enemies);
+  if (input.relics && !input.relics->empty()) {
+    out["relics"] = {{"rows", input.relics->size()},
+                     {"first", input.relics->begin().key()},
+                     {"last", (--input.relics->end()).key()}};
+  }
+  if (input.event_titles) {
+    const auto titles = string_list(*input.event_titles);
+    out["event_titles"] = {{"titles", titles.size()},
+                           {"first", titles.empty() ? "" : titles.front()},
+                           {"last", titles.empty() ? "" : titles.back()}};
+  }
+  const Value chars = dict_at(ex.counts, "characters");
+  const Value len = array_at(chars, "story_length"), sentences = array_at(chars, "story_sentences");
+  int64_t stories = 0, descs = 0;
+  for (const auto& [id, row] : input.sources.base_characters.items()) {
+    const std::string story = get_string(row, "story");
+    const auto n = static_cast<int64_t>(text_length(story));
+    const auto k = static_cast<int64_t>(sentence_count(story));
+    if (row.contains("story") && n >= get_int(len, 0) && n <= get_int(len, 1) && k >= get_int(sentences, 0) &&
+        k <= get_int(sentences, 1))
+      ++stories;
+  }
+  for (const auto& [id, list] : input.sources.base_character_buffs.items()) {
+    for (const Value& b : list.is_array() ? list : Value::array()) {
+      const std::string desc = get_string(b, "desc");
+      if (ends_with(desc, "。") && sentence_count(desc) == 1) ++descs;
+    }
+  }
+  out["stories_within_limits"] = stories;
+  out["one_sentence_buff_descriptions"] = descs;
   out["faults"] = report.count(Form::partial);
   out["to_author"] = report.count(Form::full);
   return out;
