@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "platform/input.h"
 #include "platform/joypad.h"
@@ -66,8 +68,10 @@ TEST(JoypadVirtual, AnnouncedInputReachesTheChainRumbleAndLightReachTheDevice) {
   desc.userdata = &device;
   desc.Rumble = on_rumble;
   desc.SetLED = on_led;
+  // Attached before the pads open: a pad present at start arrives like any connection.
   const int index = SDL_JoystickAttachVirtualEx(&desc);
   ASSERT_GE(index, 0) << SDL_GetError();
+  ASSERT_TRUE(pads.init());
   pump_sdl_events();
 
   ASSERT_EQ(announced.size(), 1u);
@@ -132,6 +136,40 @@ TEST(JoypadVirtual, AnnouncedInputReachesTheChainRumbleAndLightReachTheDevice) {
   stale.type = SDL_CONTROLLERBUTTONDOWN;
   stale.cbutton.which = id;
   EXPECT_FALSE(in->translate(stale));
+  pads.joy_connection_changed.disconnect(conn);
+}
+
+TEST(JoypadVirtual, JoysticksWithoutAControllerMappingAreIgnoredAndLoggedOnce) {
+  Joypads& pads = Joypads::get();
+  ASSERT_TRUE(pads.init());
+  HeadlessDriver d;
+  pump_sdl_events();
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(32);
+  auto old = spdlog::default_logger();
+  spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
+  int announced = 0;
+  const ConnectionId conn = pads.joy_connection_changed.connect([&](int, bool) { ++announced; });
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;  // no automatic mapping: not a game controller
+  desc.naxes = 2;
+  desc.nbuttons = 4;
+  desc.name = "Odd Flight Stick";
+  const int first = SDL_JoystickAttachVirtualEx(&desc);
+  const int second = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  pump_sdl_events();
+  spdlog::set_default_logger(old);
+  EXPECT_EQ(announced, 0);
+  EXPECT_TRUE(pads.connected_pads().empty());
+  int lines = 0;
+  for (const auto& l : sink->last_formatted())
+    lines += l.find("Odd Flight Stick") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(lines, 1);
+  SDL_JoystickDetachVirtual(second);
+  SDL_JoystickDetachVirtual(first);
+  pump_sdl_events();
   pads.joy_connection_changed.disconnect(conn);
 }
 
