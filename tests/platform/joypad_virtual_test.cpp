@@ -42,7 +42,9 @@ TEST(JoypadVirtual, AnnouncedInputReachesTheChainRumbleAndLightReachTheDevice) {
   // Tests have no focused window; without this hint SDL drops pad input.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   Joypads& pads = Joypads::get();
-  ASSERT_TRUE(pads.init());
+  // The raw joystick layer alone first, so the pad can be attached before the pads open. (It stays
+  // open: quitting it under the controller subsystem stops SDL's hotplug events.)
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
   HeadlessDriver d;
   Input* in = Input::of(&d.tree());
   pump_sdl_events();  // whatever was there before
@@ -68,7 +70,8 @@ TEST(JoypadVirtual, AnnouncedInputReachesTheChainRumbleAndLightReachTheDevice) {
   desc.userdata = &device;
   desc.Rumble = on_rumble;
   desc.SetLED = on_led;
-  // Attached before the pads open: a pad present at start arrives like any connection.
+  // Attached before the pads open (when this test runs first): a pad present at start arrives like
+  // any later connection.
   const int index = SDL_JoystickAttachVirtualEx(&desc);
   ASSERT_GE(index, 0) << SDL_GetError();
   ASSERT_TRUE(pads.init());
