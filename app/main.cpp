@@ -6,8 +6,7 @@
 #include "core/command_line.h"
 #include "core/log.h"
 #include "core/paths.h"
-#include "platform/animations.h"
-#include "platform/frame_loop.h"
+#include "platform/engine.h"
 #include "platform/scene_tree.h"
 
 int main(int argc, char** argv) {
@@ -29,15 +28,18 @@ int main(int argc, char** argv) {
   }
 
   qv::init_logging(qv::user_data_dir());
-  // No window backend yet: every run is headless, so animations complete at once.
-  qv::set_animations_available(false);
 
   qv::SceneTree tree;
-  qv::FrameLoopOptions loop;
-  loop.max_frames = opts.frames;
+  qv::Engine engine(tree);
+  qv::EngineOptions engine_opts;
+  // Without a display the engine stays headless by itself, and animations complete at once.
+  engine_opts.headless = opts.headless;
+  engine_opts.max_frames = opts.frames;
   // A frame budget is for tests and smoke runs: no need to wait between frames.
-  loop.target_fps = opts.frames >= 0 ? 0.0 : 60.0;
-  const int code = qv::run_frame_loop(tree, loop);
+  engine_opts.target_fps = opts.frames >= 0 ? 0.0 : 60.0;
+  engine.start(engine_opts);
+  const int code = engine.run();
   qv::log_info("Stopped after {} frames", tree.get_frame());
+  qv::Window::get().close();
   return code;
 }

@@ -32,6 +32,16 @@ bool Window::open(const WindowOptions& options) {
     log_warning("Window: no display ({}); running without a window", SDL_GetError());
     return false;
   }
+  // SDL falls back to its offscreen or dummy drivers when no display answers: that is no display,
+  // unless someone asked for such a driver by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(wanted && std::strcmp(wanted, driver) == 0)) {
+    log_warning("Window: no display (only SDL's '{}' video driver); running without a window", driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");  // the SDL_RENDER_DRIVER variable still wins
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
