@@ -1,0 +1,446 @@
+#pragma once
+// The state groups of the root object. Each group is a plain struct whose default member initialisers
+// are its start values, so a reset assigns a fresh group; each has one `visit_fields` naming every
+// field once, for reset, the run save, restore and the co-op copies.
+//
+//   visit_fields(state, [](std::string_view name, auto& field, FieldInfo info) { ... });
+//
+// Later features add their fields to a group and one line to its visitor; nothing else lists fields.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/rng.h"
+#include "core/value.h"
+
+namespace qv {
+
+// One card instance: {"id", "upgraded", and the flags present only when true} (content/card_entry.h).
+using CardEntry = Value;
+
+struct FieldInfo {
+  bool saved = true;  // written to the run save (and restored); false for transient locks and overlays
+};
+inline constexpr FieldInfo SAVED{true};
+inline constexpr FieldInfo UNSAVED{false};
+
+template <class S, class T>
+concept StateOf = std::is_same_v<std::remove_const_t<S>, T>;
+
+// The three card types, as the per-turn type counters start.
+inline Value empty_card_type_counts() {
+  return Value{{"攻击", 0}, {"防御", 0}, {"技能", 0}};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Shell state: the screen on show and the run's random generator.
+
+struct ShellState {
+  std::string current_screen = "main_menu";
+  // The run's seeded generator: combat draws, map, rewards and every sound pitch come from it.
+  Rng rng;
+};
+
+template <StateOf<ShellState> S, class F>
+void visit_fields(S& s, F&& f) {
+  f("current_screen", s.current_screen, UNSAVED);
+  f("rng", s.rng, SAVED);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Run state: what lasts from the run start to its end.
+
+struct RunState {
+  bool run_active = false;
+  std::string selected_character;
+  std::string selected_buff_id;
+  std::string selected_archetype_id;
+  int64_t selected_difficulty = 0;
+  std::string game_mode = "single";
+
+  int64_t player_hp = 70;
+  int64_t player_max_hp = 70;
+  int64_t gold = 80;
+  std::vector<CardEntry> deck;
+  std::vector<std::string> relics;
+  int64_t current_row = 0;
+  int64_t cards_played = 0;
+
+  Value buff_run_flags = Value::object();
+  bool talent_fatal_guard_used = false;
+  // Permanent-talent id -> rank, copied when the run began.
+  Value run_talent_snapshot = Value::object();
+
+  // HP lost since this turn began, and the previous turn's total. Run start resets them; combat
+  // start does not, so a combat's first turn still sees the last turn of the previous combat.
+  int64_t buff_current_turn_damage_taken = 0;
+  int64_t buff_last_turn_damage_taken = 0;
+};
+
+template <StateOf<RunState> S, class F>
+void visit_fields(S& s, F&& f) {
+  f("run_active", s.run_active, SAVED);
+  f("selected_character", s.selected_character, SAVED);
+  f("selected_buff_id", s.selected_buff_id, SAVED);
+  f("selected_archetype_id", s.selected_archetype_id, SAVED);
+  f("selected_difficulty", s.selected_difficulty, SAVED);
+  f("game_mode", s.game_mode, SAVED);
+  f("player_hp", s.player_hp, SAVED);
+  f("player_max_hp", s.player_max_hp, SAVED);
+  f("gold", s.gold, SAVED);
+  f("deck", s.deck, SAVED);
+  f("relics", s.relics, SAVED);
+  f("current_row", s.current_row, SAVED);
+  f("cards_played", s.cards_played, SAVED);
+  f("buff_run_flags", s.buff_run_flags, SAVED);
+  f("talent_fatal_guard_used", s.talent_fatal_guard_used, SAVED);
+  f("run_talent_snapshot", s.run_talent_snapshot, SAVED);
+  f("buff_current_turn_damage_taken", s.buff_current_turn_damage_taken, SAVED);
+  f("buff_last_turn_damage_taken", s.buff_last_turn_damage_taken, SAVED);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Combat state: the per-combat fields. Combat start assigns a fresh group (keeping only
+// `enemy_party_serial`) and then sets its own start values in its own order.
+
+struct CombatState {
+  // Encounter and the enemy party. The active member's state lives in the flat enemy fields.
+  std::string combat_context = "combat";
+  std::vector<Value> enemy_party;
+  int64_t active_enemy_index = 0;
+  int64_t enemy_party_serial = 0;  // last party token handed out; only grows, kept across combats
+  std::string enemy_id;
+  Value enemy = Value::object();
+
+  // The 25 state fields of the active member (ENEMY_PARTY_STATE_FIELDS, in this order).
+  int64_t enemy_hp = 0;
+  int64_t enemy_block = 0;
+  int64_t enemy_strength = 0;
+  int64_t enemy_vulnerable = 0;
+  int64_t enemy_burn = 0;
+  int64_t enemy_paralyze = 0;
+  int64_t enemy_freeze = 0;
+  int64_t enemy_poison = 0;
+  int64_t enemy_stain = 0;
+  int64_t enemy_virulent_poison = 0;
+  int64_t enemy_turn = 0;
+  int64_t enemy_thorns = 0;
+  int64_t enemy_thorns_turns = 0;
+  int64_t enemy_skill_thorns = 0;
+  int64_t enemy_skill_thorns_turns = 0;
+  bool enemy_debuff_guard_ready = false;
+  bool enemy_first_hit_strength_ready = false;
+  std::string enemy_decree;
+  bool enemy_decree_block_ready = false;
+  bool enemy_book_wall_active = false;
+  int64_t enemy_word_blocks = 0;
+  int64_t enemy_script_layers = 0;
+  bool enemy_revive_ready = false;
+  bool enemy_phase_shift_ready = false;
+  std::vector<std::string> enemy_thresholds_triggered;
+
+  std::vector<Value> enemy_sealed_cards;  // {"entry", "turns"}, shared by the whole party
+
+  // The priest's faith mode. `_priest_faith` is read and written through priest_faith().
+  bool priest_faith_active = false;
+  int64_t priest_faith_entry_hp = 0;
+  int64_t _priest_faith = 0;
+
+  // Player statistics.
+  int64_t player_block = 0;
+  int64_t player_persistent_block = 0;
+  int64_t player_persistent_block_turns = 0;
+  int64_t player_energy = 3;
+  int64_t player_strength = 0;
+  int64_t player_weak = 0;
+  int64_t player_vulnerable = 0;
+  int64_t player_energy_delay = 0;
+  int64_t player_draw_reduction = 0;
+  int64_t player_skill_tax = 0;
+  int64_t player_prayer = 0;
+  int64_t player_regeneration = 0;
+  int64_t prayer_each_turn = 0;
+  bool overflow_healing_to_block_active = false;
+  int64_t player_upgrade_suppressed_turns = 0;
+  int64_t player_smear_tax = 0;
+  int64_t player_glare = 0;
+  int64_t player_dampen_block_turns = 0;
+  int64_t player_next_turn_discard = 0;
+  int64_t player_cards_played_this_turn = 0;
+  int64_t player_cards_played_last_turn = 0;
+  Value player_card_types_this_turn = empty_card_type_counts();
+  Value player_card_types_last_turn = empty_card_type_counts();
+
+  // Piles (the last element of the draw pile is drawn first) and the log.
+  std::vector<CardEntry> draw_pile;
+  std::vector<CardEntry> discard_pile;
+  std::vector<CardEntry> exhaust_pile;
+  std::vector<CardEntry> hand;
+  std::vector<std::string> battle_log;
+  Value pending_combat_choice = Value::object();
+  bool combat_animating = false;  // the one combat input lock
+
+  // Base character resources.
+  int64_t priest_penance = 0;
+  int64_t priest_penance_each_turn = 0;
+  int64_t ninja_venom_blade = 0;
+  int64_t ninja_traps = 0;
+  int64_t ninja_traps_each_turn = 0;
+  int64_t ninja_combo = 0;
+  int64_t merchant_profit = 0;
+  int64_t merchant_goods = 0;
+  int64_t merchant_debt = 0;
+  int64_t merchant_credit_rating = 0;
+  int64_t merchant_money = 0;
+  int64_t merchant_turn_volume = 0;
+  int64_t merchant_trade_chain = 0;
+  int64_t merchant_last_cashflow_direction = 0;
+  int64_t merchant_interest = 0;
+  int64_t merchant_supply = 0;
+  int64_t merchant_dividend_rate = 0;
+  int64_t merchant_dividend_cap = 0;
+  int64_t swordsman_sword_intent = 0;
+  int64_t swordsman_counter = 0;
+  int64_t swordsman_marks = 0;
+  int64_t swordsman_marks_each_turn = 0;
+  std::string swordsman_stance = "normal";
+
+  // Expansion character resources and turn mechanics.
+  Value expansion_resources = Value::object();           // resource id -> amount, in configuration order
+  Value expansion_resource_each_turn = Value::object();  // resource id -> amount gained each turn start
+  int64_t expansion_astrology_phase = 0;
+  int64_t expansion_astrology_lock = 0;
+  std::string expansion_astrology_forecast;
+  std::vector<std::string> expansion_music_notes;
+  std::vector<Value> expansion_scheduled_effects;
+
+  // Witch.
+  bool witch_free_skill_ready = false;
+  int64_t witch_codex_count = 0;
+  bool witch_fusion_active = false;
+  bool witch_oversaturate_active = false;
+  int64_t witch_damnation_count = 0;
+  std::string witch_familiar;
+  Value witch_familiar_auto_used = Value::object();
+  int64_t witch_familiar_auto_bonus = 0;
+  int64_t witch_command_multiplier = 1;
+  int64_t witch_instability = 0;
+  int64_t witch_instability_draw_each_turn = 0;
+  bool witch_instability_draw_used = false;
+  bool witch_instability_waiver = false;
+  int64_t witch_command_on_instability_limit = 0;
+  int64_t witch_command_on_instability_used = 0;
+  int64_t witch_forbidden_page_count = 0;
+  bool witch_resolving_familiar = false;
+
+  // Relic, buff and permanent-talent latches of the combat.
+  bool crane_feather_pending = false;
+  int64_t ink_vein_card_count = 0;
+  Value buff_combat_flags = Value::object();
+  bool reflection_mirror_ready = false;
+  bool ember_sealing_wax_ready = false;
+  bool cracked_bronze_bell_ready = false;
+  bool first_attack_ready = false;
+  bool first_skill_ready = false;
+  bool talent_first_attack_ready = false;
+  bool talent_first_attack_cost_ready = false;
+  bool talent_break_ready = false;
+  bool talent_cinnabar_ready = false;
+
+  // Per-turn latches (re-armed by reset_relic_turn_state).
+  int64_t attack_cards_played_this_turn = 0;
+  int64_t skill_cards_played_this_turn = 0;
+  int64_t relic_cards_played_this_turn = 0;
+  Value buff_turn_flags = Value::object();
+  bool phoenix_pendant_primed = false;
+  bool phoenix_pendant_used = false;
+  bool trifold_paper_armor_ready = false;
+  bool remnant_bookmark_ready = false;
+  bool cicada_shell_ready = false;
+  bool reverse_writing_talisman_ready = false;
+  bool bottomless_inkpot_ready = false;
+
+  // Co-op: the shared enemy state captured before this player's combat-start effects.
+  Value multiplayer_combat_base_state = Value::object();
+};
+
+template <StateOf<CombatState> S, class F>
+void visit_fields(S& s, F&& f) {
+  f("combat_context", s.combat_context, SAVED);
+  f("enemy_party", s.enemy_party, SAVED);
+  f("active_enemy_index", s.active_enemy_index, SAVED);
+  f("enemy_party_serial", s.enemy_party_serial, SAVED);
+  f("enemy_id", s.enemy_id, SAVED);
+  f("enemy", s.enemy, SAVED);
+  f("enemy_hp", s.enemy_hp, SAVED);
+  f("enemy_block", s.enemy_block, SAVED);
+  f("enemy_strength", s.enemy_strength, SAVED);
+  f("enemy_vulnerable", s.enemy_vulnerable, SAVED);
+  f("enemy_burn", s.enemy_burn, SAVED);
+  f("enemy_paralyze", s.enemy_paralyze, SAVED);
+  f("enemy_freeze", s.enemy_freeze, SAVED);
+  f("enemy_poison", s.enemy_poison, SAVED);
+  f("enemy_stain", s.enemy_stain, SAVED);
+  f("enemy_virulent_poison", s.enemy_virulent_poison, SAVED);
+  f("enemy_turn", s.enemy_turn, SAVED);
+  f("enemy_thorns", s.enemy_thorns, SAVED);
+  f("enemy_thorns_turns", s.enemy_thorns_turns, SAVED);
+  f("enemy_skill_thorns", s.enemy_skill_thorns, SAVED);
+  f("enemy_skill_thorns_turns", s.enemy_skill_thorns_turns, SAVED);
+  f("enemy_debuff_guard_ready", s.enemy_debuff_guard_ready, SAVED);
+  f("enemy_first_hit_strength_ready", s.enemy_first_hit_strength_ready, SAVED);
+  f("enemy_decree", s.enemy_decree, SAVED);
+  f("enemy_decree_block_ready", s.enemy_decree_block_ready, SAVED);
+  f("enemy_book_wall_active", s.enemy_book_wall_active, SAVED);
+  f("enemy_word_blocks", s.enemy_word_blocks, SAVED);
+  f("enemy_script_layers", s.enemy_script_layers, SAVED);
+  f("enemy_revive_ready", s.enemy_revive_ready, SAVED);
+  f("enemy_phase_shift_ready", s.enemy_phase_shift_ready, SAVED);
+  f("enemy_thresholds_triggered", s.enemy_thresholds_triggered, SAVED);
+  f("enemy_sealed_cards", s.enemy_sealed_cards, SAVED);
+  f("priest_faith_active", s.priest_faith_active, SAVED);
+  f("priest_faith_entry_hp", s.priest_faith_entry_hp, SAVED);
+  f("priest_faith", s._priest_faith, SAVED);
+
+  f("player_block", s.player_block, SAVED);
+  f("player_persistent_block", s.player_persistent_block, SAVED);
+  f("player_persistent_block_turns", s.player_persistent_block_turns, SAVED);
+  f("player_energy", s.player_energy, SAVED);
+  f("player_strength", s.player_strength, SAVED);
+  f("player_weak", s.player_weak, SAVED);
+  f("player_vulnerable", s.player_vulnerable, SAVED);
+  f("player_energy_delay", s.player_energy_delay, SAVED);
+  f("player_draw_reduction", s.player_draw_reduction, SAVED);
+  f("player_skill_tax", s.player_skill_tax, SAVED);
+  f("player_prayer", s.player_prayer, SAVED);
+  f("player_regeneration", s.player_regeneration, SAVED);
+  f("prayer_each_turn", s.prayer_each_turn, SAVED);
+  f("overflow_healing_to_block_active", s.overflow_healing_to_block_active, SAVED);
+  f("player_upgrade_suppressed_turns", s.player_upgrade_suppressed_turns, SAVED);
+  f("player_smear_tax", s.player_smear_tax, SAVED);
+  f("player_glare", s.player_glare, SAVED);
+  f("player_dampen_block_turns", s.player_dampen_block_turns, SAVED);
+  f("player_next_turn_discard", s.player_next_turn_discard, SAVED);
+  f("player_cards_played_this_turn", s.player_cards_played_this_turn, SAVED);
+  f("player_cards_played_last_turn", s.player_cards_played_last_turn, SAVED);
+  f("player_card_types_this_turn", s.player_card_types_this_turn, SAVED);
+  f("player_card_types_last_turn", s.player_card_types_last_turn, SAVED);
+
+  f("draw_pile", s.draw_pile, SAVED);
+  f("discard_pile", s.discard_pile, SAVED);
+  f("exhaust_pile", s.exhaust_pile, SAVED);
+  f("hand", s.hand, SAVED);
+  f("battle_log", s.battle_log, SAVED);
+  f("pending_combat_choice", s.pending_combat_choice, UNSAVED);
+  f("combat_animating", s.combat_animating, UNSAVED);
+
+  f("priest_penance", s.priest_penance, SAVED);
+  f("priest_penance_each_turn", s.priest_penance_each_turn, SAVED);
+  f("ninja_venom_blade", s.ninja_venom_blade, SAVED);
+  f("ninja_traps", s.ninja_traps, SAVED);
+  f("ninja_traps_each_turn", s.ninja_traps_each_turn, SAVED);
+  f("ninja_combo", s.ninja_combo, SAVED);
+  f("merchant_profit", s.merchant_profit, SAVED);
+  f("merchant_goods", s.merchant_goods, SAVED);
+  f("merchant_debt", s.merchant_debt, SAVED);
+  f("merchant_credit_rating", s.merchant_credit_rating, SAVED);
+  f("merchant_money", s.merchant_money, SAVED);
+  f("merchant_turn_volume", s.merchant_turn_volume, SAVED);
+  f("merchant_trade_chain", s.merchant_trade_chain, SAVED);
+  f("merchant_last_cashflow_direction", s.merchant_last_cashflow_direction, SAVED);
+  f("merchant_interest", s.merchant_interest, SAVED);
+  f("merchant_supply", s.merchant_supply, SAVED);
+  f("merchant_dividend_rate", s.merchant_dividend_rate, SAVED);
+  f("merchant_dividend_cap", s.merchant_dividend_cap, SAVED);
+  f("swordsman_sword_intent", s.swordsman_sword_intent, SAVED);
+  f("swordsman_counter", s.swordsman_counter, SAVED);
+  f("swordsman_marks", s.swordsman_marks, SAVED);
+  f("swordsman_marks_each_turn", s.swordsman_marks_each_turn, SAVED);
+  f("swordsman_stance", s.swordsman_stance, SAVED);
+
+  f("expansion_resources", s.expansion_resources, SAVED);
+  f("expansion_resource_each_turn", s.expansion_resource_each_turn, SAVED);
+  f("expansion_astrology_phase", s.expansion_astrology_phase, SAVED);
+  f("expansion_astrology_lock", s.expansion_astrology_lock, SAVED);
+  f("expansion_astrology_forecast", s.expansion_astrology_forecast, SAVED);
+  f("expansion_music_notes", s.expansion_music_notes, SAVED);
+  f("expansion_scheduled_effects", s.expansion_scheduled_effects, SAVED);
+
+  f("witch_free_skill_ready", s.witch_free_skill_ready, SAVED);
+  f("witch_codex_count", s.witch_codex_count, SAVED);
+  f("witch_fusion_active", s.witch_fusion_active, SAVED);
+  f("witch_oversaturate_active", s.witch_oversaturate_active, SAVED);
+  f("witch_damnation_count", s.witch_damnation_count, SAVED);
+  f("witch_familiar", s.witch_familiar, SAVED);
+  f("witch_familiar_auto_used", s.witch_familiar_auto_used, SAVED);
+  f("witch_familiar_auto_bonus", s.witch_familiar_auto_bonus, SAVED);
+  f("witch_command_multiplier", s.witch_command_multiplier, SAVED);
+  f("witch_instability", s.witch_instability, SAVED);
+  f("witch_instability_draw_each_turn", s.witch_instability_draw_each_turn, SAVED);
+  f("witch_instability_draw_used", s.witch_instability_draw_used, SAVED);
+  f("witch_instability_waiver", s.witch_instability_waiver, SAVED);
+  f("witch_command_on_instability_limit", s.witch_command_on_instability_limit, SAVED);
+  f("witch_command_on_instability_used", s.witch_command_on_instability_used, SAVED);
+  f("witch_forbidden_page_count", s.witch_forbidden_page_count, SAVED);
+  f("witch_resolving_familiar", s.witch_resolving_familiar, UNSAVED);
+
+  f("crane_feather_pending", s.crane_feather_pending, SAVED);
+  f("ink_vein_card_count", s.ink_vein_card_count, SAVED);
+  f("buff_combat_flags", s.buff_combat_flags, SAVED);
+  f("reflection_mirror_ready", s.reflection_mirror_ready, SAVED);
+  f("ember_sealing_wax_ready", s.ember_sealing_wax_ready, SAVED);
+  f("cracked_bronze_bell_ready", s.cracked_bronze_bell_ready, SAVED);
+  f("first_attack_ready", s.first_attack_ready, SAVED);
+  f("first_skill_ready", s.first_skill_ready, SAVED);
+  f("talent_first_attack_ready", s.talent_first_attack_ready, SAVED);
+  f("talent_first_attack_cost_ready", s.talent_first_attack_cost_ready, SAVED);
+  f("talent_break_ready", s.talent_break_ready, SAVED);
+  f("talent_cinnabar_ready", s.talent_cinnabar_ready, SAVED);
+
+  f("attack_cards_played_this_turn", s.attack_cards_played_this_turn, SAVED);
+  f("skill_cards_played_this_turn", s.skill_cards_played_this_turn, SAVED);
+  f("relic_cards_played_this_turn", s.relic_cards_played_this_turn, SAVED);
+  f("buff_turn_flags", s.buff_turn_flags, SAVED);
+  f("phoenix_pendant_primed", s.phoenix_pendant_primed, SAVED);
+  f("phoenix_pendant_used", s.phoenix_pendant_used, SAVED);
+  f("trifold_paper_armor_ready", s.trifold_paper_armor_ready, SAVED);
+  f("remnant_bookmark_ready", s.remnant_bookmark_ready, SAVED);
+  f("cicada_shell_ready", s.cicada_shell_ready, SAVED);
+  f("reverse_writing_talisman_ready", s.reverse_writing_talisman_ready, SAVED);
+  f("bottomless_inkpot_ready", s.bottomless_inkpot_ready, SAVED);
+
+  f("multiplayer_combat_base_state", s.multiplayer_combat_base_state, SAVED);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Settings the rules read.
+
+struct SettingsState {
+  std::string language = "zh_CN";
+  double animation_speed = 1.0;
+};
+
+template <StateOf<SettingsState> S, class F>
+void visit_fields(S& s, F&& f) {
+  f("language", s.language, SAVED);
+  f("animation_speed", s.animation_speed, SAVED);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Co-op state.
+
+struct MultiplayerState {
+  // Transaction keys ("owner:request") already written to the battle log.
+  std::set<std::string> multiplayer_logged_card_actions;
+};
+
+template <StateOf<MultiplayerState> S, class F>
+void visit_fields(S& s, F&& f) {
+  f("multiplayer_logged_card_actions", s.multiplayer_logged_card_actions, UNSAVED);
+}
+
+}  // namespace qv

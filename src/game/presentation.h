@@ -1,0 +1,98 @@
+#pragma once
+// The seam between the combat rules and what the player sees and hears. The rules call the free
+// functions below and the virtual calls of `Presentation`; the combat screen implements it, and
+// without a display the headless implementation completes everything inside the call.
+//
+// Randomness never depends on the presentation: a sound request draws its pitch from the run's
+// `rng` exactly when its kind has a player (its file loaded), whatever the display or audio device.
+// Headless, every kind of the sound tables has a player, so headless and windowed runs draw the
+// same numbers.
+//
+// Every awaited call resumes, completed or cancelled (its node freed, its tween killed); the rules
+// go on the same way in both cases.
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/task.h"
+
+namespace qv {
+
+struct Game;
+
+enum class SoundGroup { card, ui, game };
+// Where an effect is drawn: the player's portrait or the active enemy's.
+enum class FxTarget { player, enemy };
+
+// The kinds of the three sound tables, in table order.
+inline constexpr std::array<std::string_view, 3> CARD_SFX_KINDS = {"draw", "play", "hover"};
+inline constexpr std::array<std::string_view, 2> UI_SFX_KINDS = {"button_click", "button_hover"};
+inline constexpr std::array<std::string_view, 18> GAME_SFX_KINDS = {
+    "attack", "hit",  "defense",    "block_hit", "burn",   "freeze", "poison", "paralyze", "buff",
+    "debuff", "heal", "turn_start", "victory",   "defeat", "coins",  "relic",  "upgrade",  "card_remove"};
+bool is_sound_kind(SoundGroup group, std::string_view kind);
+
+inline constexpr std::string_view HEAL_FLASH_COLOR = "#a77d22";  // GOLD
+
+class Presentation {
+ public:
+  virtual ~Presentation() = default;
+
+  // Sounds. The pitch is already drawn; only kinds that have a player are played.
+  virtual bool has_sound_player(SoundGroup group, std::string_view kind) const = 0;
+  virtual void play_sound(Game& g, SoundGroup group, std::string_view kind, double pitch) = 0;
+
+  // Feedback that is started and never waited for.
+  virtual void controller_pulse(Game& g, std::string_view kind) = 0;
+  virtual void spawn_heal_fx(Game& g, FxTarget target, int64_t value, double duration = 0.48) = 0;
+  virtual void flash_art(Game& g, FxTarget target, std::string_view color, double peak = 0.34) = 0;
+  virtual void animate_hp_bar(Game& g, FxTarget target, int64_t value) = 0;
+  virtual void shake_art(Game& g, FxTarget target) = 0;
+  virtual void show_damage_number(Game& g, FxTarget target, int64_t value,
+                                  std::string_view damage_type = "physical") = 0;
+
+  // Combat page.
+  virtual void lock_combat_input(Game& g) = 0;
+  // Rebuilds the combat page from the state (the rule part of render_combat has run).
+  virtual void rebuild_combat_page(Game& g) = 0;
+  // The portrait of party member `index`, when one is shown, becomes the active enemy's.
+  virtual void show_active_enemy_portrait(Game& g, int64_t index) = 0;
+
+  // Waits. Durations follow `animation_speed`.
+  virtual Task<WaitResult> next_frame(Game& g) = 0;
+  virtual Task<WaitResult> animate_draw_cards(Game& g, int64_t drawn_count) = 0;
+};
+
+// Completes everything at once. Every kind of the sound tables has a player unless a test takes it
+// away, so the pitch draws match a windowed run with all files loaded.
+class HeadlessPresentation : public Presentation {
+ public:
+  void set_sound_player(SoundGroup group, std::string_view kind, bool has_player);
+
+  bool has_sound_player(SoundGroup group, std::string_view kind) const override;
+  void play_sound(Game&, SoundGroup, std::string_view, double) override {}
+  void controller_pulse(Game&, std::string_view) override {}
+  void spawn_heal_fx(Game&, FxTarget, int64_t, double) override {}
+  void flash_art(Game&, FxTarget, std::string_view, double) override {}
+  void animate_hp_bar(Game&, FxTarget, int64_t) override {}
+  void shake_art(Game&, FxTarget) override {}
+  void show_damage_number(Game&, FxTarget, int64_t, std::string_view) override {}
+  void lock_combat_input(Game&) override {}
+  void rebuild_combat_page(Game&) override {}
+  void show_active_enemy_portrait(Game&, int64_t) override {}
+  Task<WaitResult> next_frame(Game& g) override;
+  Task<WaitResult> animate_draw_cards(Game& g, int64_t drawn_count) override;
+
+ private:
+  std::set<std::pair<SoundGroup, std::string>> silent_;
+};
+
+// Sound requests of the rules. A kind outside its table, or without a player, is ignored and draws
+// nothing; otherwise the pitch is drawn uniformly from `rng` in [pitch_min, pitch_max].
+void play_game_sfx(Game& g, std::string_view kind, double pitch_min = 0.97, double pitch_max = 1.03);
+void play_card_sfx(Game& g, std::string_view kind);
+
+}  // namespace qv
