@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "core/log.h"
 #include "platform/animations.h"
@@ -29,6 +31,56 @@ MusicPlayer* g_music_owner = nullptr;
 
 void SDLCALL on_music_finished() {
   if (!g_halting.load()) g_music_ended.store(true);
+}
+
+// Decoded music with loop points, fed to the mixer through its music hook. The main thread only
+// changes the fields while the hook is off (Mix_HookMusic waits for the mixer).
+struct LoopedMusic {
+  const int16_t* data = nullptr;
+  size_t frames = 0;
+  size_t pos = 0;
+  size_t loop_begin = 0;
+  size_t loop_end = 0;
+  bool looping = false;
+  std::atomic<int> volume{MIX_MAX_VOLUME};
+  std::atomic<bool> active{false};
+};
+LoopedMusic g_looped;
+std::shared_ptr<const std::vector<int16_t>> g_looped_keep;  // what g_looped.data points into
+
+void SDLCALL feed_looped(void* /*user*/, Uint8* stream, int len) {
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  const size_t want = static_cast<size_t>(len) / sizeof(int16_t) / AUDIO_CHANNELS;
+  const int vol = g_looped.volume.load();
+  size_t done = 0;
+  while (done < want && g_looped.active.load()) {
+    size_t end = g_looped.looping ? g_looped.loop_end : g_looped.frames;
+    if (g_looped.pos >= end) {
+      if (g_looped.looping) {
+        g_looped.pos = g_looped.loop_begin;
+        continue;
+      }
+      g_looped.active.store(false);
+      g_music_ended.store(true);  // a natural end
+      break;
+    }
+    const size_t n = std::min(want - done, end - g_looped.pos);
+    const int16_t* src = g_looped.data + g_looped.pos * AUDIO_CHANNELS;
+    int16_t* dst = out + done * AUDIO_CHANNELS;
+    for (size_t i = 0; i < n * AUDIO_CHANNELS; ++i)
+      dst[i] = static_cast<int16_t>(src[i] * vol / MIX_MAX_VOLUME);
+    g_looped.pos += n;
+    done += n;
+  }
+  std::fill(out + done * AUDIO_CHANNELS, out + want * AUDIO_CHANNELS, int16_t{0});
+}
+
+void unhook_looped() {
+  if (!g_open) return;
+  Mix_HookMusic(nullptr, nullptr);
+  g_looped.active.store(false);
+  g_looped_keep.reset();
+  g_looped.data = nullptr;
 }
 
 bool open_with(const char* forced_driver) {
@@ -67,6 +119,7 @@ void give_channel(int ch) {
 void halt_music() {
   g_halting.store(true);
   Mix_HaltMusic();
+  unhook_looped();
   g_halting.store(false);
   g_music_ended.store(false);
 }
@@ -312,10 +365,46 @@ size_t AudioPlayer::last_play_frames() const {
 // --- Music ---------------------------------------------------------------------------------------------
 
 MusicTrack::~MusicTrack() {
-  if (music_) {
-    if (g_open && g_music_owner && g_music_owner->track().get() == this) halt_music();
-    Mix_FreeMusic(music_);
+  if (g_open && g_music_owner && g_music_owner->track().get() == this) halt_music();
+  if (music_) Mix_FreeMusic(music_);
+}
+
+bool read_wav_loop_points(const std::string& path, uint32_t& begin, uint32_t& end, uint32_t& rate) {
+  std::ifstream f(path, std::ios::binary);
+  char head[12];
+  if (!f.read(head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    return false;
+  auto le32 = [](const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  };
+  bool have_rate = false, have_loop = false;
+  unsigned char chunk[8];
+  while (f.read(reinterpret_cast<char*>(chunk), 8)) {
+    const uint32_t size = le32(chunk + 4);
+    const std::streamoff next = static_cast<std::streamoff>(f.tellg()) + size + (size & 1);
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 8) {
+      unsigned char fmt[8];
+      if (!f.read(reinterpret_cast<char*>(fmt), 8)) return false;
+      rate = le32(fmt + 4);
+      have_rate = rate > 0;
+    } else if (std::memcmp(chunk, "smpl", 4) == 0 && size >= 36) {
+      std::vector<unsigned char> body(size);
+      if (!f.read(reinterpret_cast<char*>(body.data()), size)) return false;
+      const uint32_t loops = le32(body.data() + 28);
+      for (uint32_t i = 0; i < loops && 36 + 24 * (i + 1) <= size; ++i) {
+        const unsigned char* l = body.data() + 36 + 24 * i;
+        if (le32(l + 4) != 0) continue;  // forward loops only
+        begin = le32(l + 8);
+        end = le32(l + 12);
+        have_loop = true;
+        break;
+      }
+    }
+    if (have_rate && have_loop) return true;
+    f.seekg(next);
   }
+  return false;
 }
 
 std::shared_ptr<MusicTrack> MusicTrack::load(const std::string& path) {
@@ -328,14 +417,29 @@ std::shared_ptr<MusicTrack> MusicTrack::load(const std::string& path) {
     log_warning("Music file could not be loaded without an audio device: {}", path);
     return nullptr;
   }
+  std::shared_ptr<MusicTrack> t(new MusicTrack());
+  t->path_ = path;
+  uint32_t begin = 0, end = 0, rate = 0;
+  if (read_wav_loop_points(path, begin, end, rate) && end > begin) {
+    const Sound whole = Sound::load(path);
+    if (whole.empty()) return nullptr;
+    // Loop points count the file's own frames; the decoded sound is at the device rate.
+    const double k = static_cast<double>(AUDIO_FREQUENCY) / rate;
+    t->samples_ = whole.shared_samples();
+    t->loop_begin_ = std::min(whole.frames(), static_cast<size_t>(std::llround(begin * k)));
+    t->loop_end_ =
+        std::min(whole.frames(), static_cast<size_t>(std::llround((static_cast<double>(end) + 1) * k)));
+    t->wav_ = true;
+    if (t->loop_end_ > t->loop_begin_) return t;
+    t->samples_.reset();  // the points fall outside the file: stream it like any other
+    t->loop_begin_ = t->loop_end_ = 0;
+  }
   Mix_Music* m = Mix_LoadMUS(path.c_str());
   if (!m) {
     log_warning("Music file could not be loaded: {} ({})", path, Mix_GetError());
     return nullptr;
   }
-  std::shared_ptr<MusicTrack> t(new MusicTrack());
   t->music_ = m;
-  t->path_ = path;
   const Mix_MusicType type = Mix_GetMusicType(m);
   t->wav_ = type == MUS_WAV;
   t->ogg_ = type == MUS_OGG;
@@ -343,6 +447,7 @@ std::shared_ptr<MusicTrack> MusicTrack::load(const std::string& path) {
 }
 
 double MusicTrack::length_seconds() const {
+  if (samples_) return static_cast<double>(samples_->size() / AUDIO_CHANNELS) / AUDIO_FREQUENCY;
   return music_ ? Mix_MusicDuration(music_) : -1.0;
 }
 
@@ -368,11 +473,25 @@ void MusicPlayer::set_track(std::shared_ptr<MusicTrack> track) {
 }
 
 void MusicPlayer::play() {
-  if (!track_ || !track_->music_ || !g_open) return;
+  if (!track_ || (!track_->music_ && !track_->samples_) || !g_open) return;
   // Replacing any music that plays (ours or another player's) never counts as its end.
   halt_music();
   g_music_owner = this;
-  Mix_VolumeMusic(static_cast<int>(std::lround(db_to_gain(volume_db_) * MIX_MAX_VOLUME)));
+  const int volume = static_cast<int>(std::lround(db_to_gain(volume_db_) * MIX_MAX_VOLUME));
+  if (track_->samples_) {
+    g_looped_keep = track_->samples_;
+    g_looped.data = g_looped_keep->data();
+    g_looped.frames = g_looped_keep->size() / AUDIO_CHANNELS;
+    g_looped.pos = 0;
+    g_looped.loop_begin = track_->loop_begin_;
+    g_looped.loop_end = track_->loop_end_;
+    g_looped.looping = track_->loop_;
+    g_looped.volume.store(volume);
+    g_looped.active.store(true);
+    Mix_HookMusic(feed_looped, nullptr);
+    return;
+  }
+  Mix_VolumeMusic(volume);
   if (Mix_PlayMusic(track_->music_, track_->loop_ ? -1 : 0) != 0) {
     log_warning("Music could not be played: {} ({})", track_->path_, Mix_GetError());
   }
@@ -383,13 +502,16 @@ void MusicPlayer::stop() {
 }
 
 bool MusicPlayer::is_playing() const {
-  return g_open && g_music_owner == this && Mix_PlayingMusic() != 0;
+  if (!g_open || g_music_owner != this) return false;
+  return g_looped.active.load() || Mix_PlayingMusic() != 0;
 }
 
 void MusicPlayer::set_volume_db(double db) {
   volume_db_ = std::isnan(db) ? SILENT_DB : std::min(db, 0.0);
   if (g_open && g_music_owner == this) {
-    Mix_VolumeMusic(static_cast<int>(std::lround(db_to_gain(volume_db_) * MIX_MAX_VOLUME)));
+    const int volume = static_cast<int>(std::lround(db_to_gain(volume_db_) * MIX_MAX_VOLUME));
+    Mix_VolumeMusic(volume);
+    g_looped.volume.store(volume);
   }
 }
 

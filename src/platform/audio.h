@@ -116,8 +116,10 @@ class AudioPlayer : public Node {
   std::unique_ptr<Buffer> playing_;
 };
 
-// A streamed track. Ogg tracks loop over the whole file; a WAV track's own loop points (its smpl
-// chunk) are played by the decoder when the loop ends after it begins, else the whole file loops.
+// A music track. Ogg tracks stream and loop over the whole file. A WAV track whose smpl chunk holds
+// a forward loop that ends after it begins loops between those points (the intro plays once); it is
+// decoded whole for that, since SDL_mixer's stream ignores the points. Any other WAV streams and
+// loops over the whole file.
 class MusicTrack {
  public:
   ~MusicTrack();
@@ -134,16 +136,27 @@ class MusicTrack {
   bool loop() const { return loop_; }
   // Length in seconds, or a negative value when the decoder cannot tell.
   double length_seconds() const;
+  // The WAV loop in device frames [begin, end), when the file has one that ends after it begins.
+  bool has_loop_points() const { return loop_end_ > loop_begin_; }
+  size_t loop_begin() const { return loop_begin_; }
+  size_t loop_end() const { return loop_end_; }
 
  private:
   friend class MusicPlayer;
   MusicTrack() = default;
   _Mix_Music* music_ = nullptr;
+  std::shared_ptr<const std::vector<int16_t>> samples_;  // decoded whole: WAV with loop points
+  size_t loop_begin_ = 0;
+  size_t loop_end_ = 0;
   std::string path_;
   bool wav_ = false;
   bool ogg_ = false;
   bool loop_ = false;
 };
+
+// The first forward loop of a WAV file's smpl chunk, in the file's own sample frames [begin, end]
+// (end inclusive), and the file's sample rate. False when the file has none or is no WAV.
+bool read_wav_loop_points(const std::string& path, uint32_t& begin, uint32_t& end, uint32_t& rate);
 
 class MusicPlayer : public Node {
  public:

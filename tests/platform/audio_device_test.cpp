@@ -259,6 +259,111 @@ TEST_F(Audio, PlayersIgnoreTheGamePause) {
   EXPECT_TRUE(sfx->is_playing());
 }
 
+// A 0.08 s WAV tone with one forward loop in its smpl chunk, from frame `begin` to frame `end`. The
+// tone is quiet before frame 960, at 8000 up to frame 2400 and loud (20000) after it, so the mix
+// tells which part plays.
+std::string write_looped_wav(const std::string& name, uint32_t begin, uint32_t end) {
+  const uint32_t frames = 3840;
+  std::vector<uint8_t> b;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&](uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  tag("RIFF");
+  u32(0);  // patched below
+  tag("WAVE");
+  tag("fmt ");
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(48000);
+  u32(48000 * 4);
+  u16(4);
+  u16(16);
+  tag("data");
+  u32(frames * 4);
+  for (uint32_t i = 0; i < frames; ++i) {
+    const double amp = i < 960 ? 1000 : (i <= 2400 ? 8000 : 20000);
+    const auto v = static_cast<int16_t>(amp * std::sin(2 * 3.14159265 * 440.0 * i / 48000));
+    u16(static_cast<uint16_t>(v));
+    u16(static_cast<uint16_t>(v));
+  }
+  tag("smpl");
+  u32(36 + 24);
+  for (int i = 0; i < 7; ++i) u32(0);  // manufacturer .. SMPTE offset
+  u32(1);                              // one loop
+  u32(0);                              // no sampler data
+  u32(0);                              // cue point id
+  u32(0);                              // forward
+  u32(begin);
+  u32(end);
+  u32(0);  // fraction
+  u32(0);  // play count: forever
+  const auto riff = static_cast<uint32_t>(b.size() - 8);
+  for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  return path;
+}
+
+TEST_F(Audio, AWavTrackLoopsBetweenItsLoopPointsWhenTheEndLiesAfterTheBegin) {
+  HeadlessDriver d;
+  auto* music = d.root()->make_child<MusicPlayer>("BackgroundMusic");
+  const struct {
+    uint32_t begin, end;
+    bool inner;  // stays inside the loop points
+  } cases[] = {{960, 2400, true}, {2400, 960, false}};
+  for (const auto& c : cases) {
+    const std::string path = write_looped_wav("qv_looped.wav", c.begin, c.end);
+    auto track = MusicTrack::load(path);
+    ASSERT_TRUE(track);
+    EXPECT_TRUE(track->is_wav());
+    EXPECT_EQ(track->has_loop_points(), c.inner);
+    track->set_loop(true);
+    music->set_track(track);
+    mix.reset();
+    music->play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // three times the file
+    EXPECT_TRUE(music->is_playing());
+    if (c.inner) {
+      EXPECT_LE(mix.peak.load(), 8100) << "the loop ends at frame 2400: the loud tail is never reached";
+      EXPECT_GE(mix.peak.load(), 7900);
+    } else {
+      EXPECT_GE(mix.peak.load(), 19900) << "the whole file loops";
+    }
+    music->stop();
+    music->set_track(nullptr);
+    std::filesystem::remove(path);
+  }
+  // Not looping, the same file plays through once, tail included, and finishes by itself.
+  int finished = 0;
+  music->finished.connect([&] { ++finished; });
+  const std::string path = write_looped_wav("qv_looped_once.wav", 960, 2400);
+  auto once = MusicTrack::load(path);
+  ASSERT_TRUE(once && once->has_loop_points());
+  EXPECT_NEAR(once->length_seconds(), 0.08, 1e-6);
+  music->set_track(once);
+  music->set_volume_db(-6);
+  mix.reset();
+  music->play();
+  ASSERT_TRUE(wait_for([&] { return !music->is_playing(); }));
+  d.step();
+  EXPECT_EQ(finished, 1);
+  EXPECT_NEAR(mix.peak.load(), 20000 * std::pow(10.0, -6.0 / 20.0), 200);  // the volume applies
+  music->play();
+  music->stop();  // halting the decoded kind emits nothing either
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  d.pump(2);
+  EXPECT_EQ(finished, 1);
+  music->set_track(nullptr);
+  std::filesystem::remove(path);
+}
+
 // Last: it closes and reopens the shared device.
 TEST_F(Audio, ZzABogusDriverFallsBackToDummy) {
   audio_close();
