@@ -35,7 +35,8 @@ void Engine::sync_pointer_mapping() {
 bool Engine::pump_events() {
   Window& window = Window::get();
   Input* input = Input::of(&tree_);
-  if (window.has_display()) {
+  // Headless runs may still have SDL's event queue (pads, audio): it is read the same way.
+  if (window.has_display() || SDL_WasInit(SDL_INIT_EVENTS) != 0) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       window.handle_event(e);

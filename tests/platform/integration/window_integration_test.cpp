@@ -207,5 +207,26 @@ TEST_F(RealWindow, CaptureIncludesNodesQueuedForDeletion) {
   EXPECT_TRUE(test::compare_images(during, before, "capture_queued").pass);
 }
 
+TEST_F(RealWindow, SoftwareRendererFallsBackToCairoCompositing) {
+  Window& w = Window::get();
+  const std::string previous = std::getenv("SDL_RENDER_DRIVER") ? std::getenv("SDL_RENDER_DRIVER") : "";
+  w.close();
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  WindowOptions o;
+  o.size = {1280, 720};
+  o.vsync = false;
+  const bool opened = w.open(o);
+  setenv("SDL_RENDER_DRIVER", previous.empty() ? "opengl" : previous.c_str(), 1);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(w.renderer_name(), "software");
+  EXPECT_FALSE(w.gpu_compositing());  // it lacks the premultiplied blend mode
+  ASSERT_TRUE(settle_size({1280, 720}));
+  Image shown;
+  w.render(d_.tree(), &shown);
+  const auto cmp = test::compare_images(shown, render_to_image(d_.root(), {1280, 720}), "software_fallback");
+  EXPECT_TRUE(cmp.pass) << cmp.message;
+  w.close();  // the next test opens the GPU renderer again
+}
+
 }  // namespace
 }  // namespace qv
