@@ -63,7 +63,7 @@ TEST(InputText, CjkTextAndACompositionReachTheFieldAndBackspaceRemovesOneCodePoi
   feed_sdl_event(sdl_key(SDLK_BACKSPACE, true));
   EXPECT_EQ(field->get_text(), "澄书");
   EXPECT_EQ(Control::get_focus_owner(), field);
-  feed_sdl_event(sdl_text("\xe9\x9c"));  // a cut sequence arrives repaired
+  feed_sdl_event(sdl_text("\xe9\x9c"));                          // a cut sequence arrives repaired
   EXPECT_EQ(field->get_text(), "澄\xEF\xBF\xBD\xEF\xBF\xBD书");  // one U+FFFD per stray byte
 }
 
