@@ -1,6 +1,7 @@
 #include "core/value.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -89,6 +90,24 @@ int64_t get_int(const Value& arr, size_t index, int64_t def) {
 
 std::string get_string(const Value& arr, size_t index, std::string_view def) {
   return as_string(element(arr, index), def);
+}
+
+int64_t get_int_lenient(const Value& rec, std::string_view key, int64_t def) {
+  const Value* v = lookup(rec, key);
+  if (!v || v->is_boolean()) return def;
+  if (v->is_number()) return as_int(v, def);
+  if (!v->is_string()) return def;
+  const std::string& text = v->get_ref<const std::string&>();
+  size_t begin = text.find_first_not_of(" \t\r\n");
+  size_t end = text.find_last_not_of(" \t\r\n");
+  if (begin == std::string::npos) return def;
+  const char* first = text.data() + begin;
+  const char* last = text.data() + end + 1;
+  if (*first == '+' && ++first < last && *first == '-') return def;
+  int64_t out = 0;
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  if (ec != std::errc() || ptr != last) return def;
+  return out;
 }
 
 int64_t get_int_clamped(const Value& rec, std::string_view key, int64_t def, int64_t lo, int64_t hi) {

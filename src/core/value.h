@@ -31,6 +31,10 @@ Value get_dict(const Value& rec, std::string_view key);
 int64_t get_int(const Value& arr, size_t index, int64_t def = 0);
 std::string get_string(const Value& arr, size_t index, std::string_view def = {});
 
+// Lenient integer reader for peer payloads: a number (reals truncated toward zero) or decimal text
+// ("76561198000000001", which a real would round); anything else, and text out of range, is `def`.
+int64_t get_int_lenient(const Value& rec, std::string_view key, int64_t def = 0);
+
 // Clamped readers: the value read with a default, then clamped into [lo, hi].
 int64_t get_int_clamped(const Value& rec, std::string_view key, int64_t def, int64_t lo, int64_t hi);
 double get_float_clamped(const Value& rec, std::string_view key, double def, double lo, double hi);

@@ -61,4 +61,30 @@ void play_card_sfx(Game& g, std::string_view kind) {
   play_sound_in(g, SoundGroup::card, kind, 0.97, 1.03);
 }
 
+void play_game_sfx_for_combat_fx(Game& g, std::string_view kind, int64_t value,
+                                 std::string_view label_style) {
+  if (kind == "hurt") {
+    if (value <= 0) {
+      play_game_sfx(g, "block_hit");
+    } else if (label_style != "burn" && label_style != "poison" && label_style != "virulent_poison") {
+      play_game_sfx(g, "hit");
+    }
+    return;
+  }
+  if (kind == "stain") return play_game_sfx(g, "poison", 1.06, 1.12);
+  if (kind == "virulent_poison") return play_game_sfx(g, "poison", 0.88, 0.94);
+  static constexpr std::pair<std::string_view, std::string_view> SOUNDS[] = {
+      {"attack", "attack"}, {"buff", "buff"},         {"vulnerable", "debuff"}, {"burn", "burn"},
+      {"freeze", "freeze"}, {"paralyze", "paralyze"}, {"poison", "poison"},     {"heal", "heal"},
+  };
+  for (const auto& [fx, sound] : SOUNDS) {
+    if (fx == kind) return play_game_sfx(g, sound);
+  }
+}
+
+void spawn_damage_fx(Game& g, FxTarget target, int64_t value, std::string_view damage_type, double duration) {
+  play_game_sfx_for_combat_fx(g, "hurt", value, damage_type);
+  g.presentation->spawn_damage_fx(g, target, value, damage_type, duration);
+}
+
 }  // namespace qv

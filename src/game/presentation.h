@@ -51,13 +51,16 @@ class Presentation {
   virtual void flash_art(Game& g, FxTarget target, std::string_view color, double peak = 0.34) = 0;
   virtual void animate_hp_bar(Game& g, FxTarget target, int64_t value) = 0;
   virtual void shake_art(Game& g, FxTarget target) = 0;
-  virtual void show_damage_number(Game& g, FxTarget target, int64_t value,
-                                  std::string_view damage_type = "physical") = 0;
+  // A floating damage number (drawing only: its sound is requested by qv::spawn_damage_fx).
+  virtual void spawn_damage_fx(Game& g, FxTarget target, int64_t value, std::string_view damage_type,
+                               double duration) = 0;
 
   // Combat page.
   virtual void lock_combat_input(Game& g) = 0;
-  // Rebuilds the combat page from the state (the rule part of render_combat has run).
+  // Rebuilds the combat page from the state (the rule part of render_combat has run); while a card
+  // is dragged, marks the page for a rebuild after the drop.
   virtual void rebuild_combat_page(Game& g) = 0;
+  virtual bool card_being_dragged(const Game&) const { return false; }
   // The portrait of party member `index`, when one is shown, becomes the active enemy's.
   virtual void show_active_enemy_portrait(Game& g, int64_t index) = 0;
 
@@ -79,7 +82,7 @@ class HeadlessPresentation : public Presentation {
   void flash_art(Game&, FxTarget, std::string_view, double) override {}
   void animate_hp_bar(Game&, FxTarget, int64_t) override {}
   void shake_art(Game&, FxTarget) override {}
-  void show_damage_number(Game&, FxTarget, int64_t, std::string_view) override {}
+  void spawn_damage_fx(Game&, FxTarget, int64_t, std::string_view, double) override {}
   void lock_combat_input(Game&) override {}
   void rebuild_combat_page(Game&) override {}
   void show_active_enemy_portrait(Game&, int64_t) override {}
@@ -94,5 +97,12 @@ class HeadlessPresentation : public Presentation {
 // nothing; otherwise the pitch is drawn uniformly from `rng` in [pitch_min, pitch_max].
 void play_game_sfx(Game& g, std::string_view kind, double pitch_min = 0.97, double pitch_max = 1.03);
 void play_card_sfx(Game& g, std::string_view kind);
+// The sound of one combat effect ("hurt" gives "hit", or "block_hit" at 0; "stain" and
+// "virulent_poison" play "poison" higher and lower; a kind without a sound plays nothing).
+void play_game_sfx_for_combat_fx(Game& g, std::string_view kind, int64_t value,
+                                 std::string_view label_style = "");
+// A damage number that is not waited for: its "hurt" sound, then the drawing.
+void spawn_damage_fx(Game& g, FxTarget target, int64_t value, std::string_view damage_type = "direct",
+                     double duration = 0.56);
 
 }  // namespace qv

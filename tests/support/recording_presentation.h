@@ -20,7 +20,8 @@ class RecordingPresentation : public HeadlessPresentation {
   };
 
   std::vector<Sound> sounds;
-  // Every other call, as "name:arg:arg" ("spawn_heal_fx:player:5", "rebuild_combat_page").
+  // Every other call, as "name:arg:arg" ("spawn_heal_fx:player:5", "rebuild_combat_page"); sounds go to
+  // `sounds`.
   std::vector<std::string> calls;
   bool cancel_waits = false;
   int waits = 0;
@@ -41,8 +42,8 @@ class RecordingPresentation : public HeadlessPresentation {
     calls.push_back("animate_hp_bar:" + name(target) + ":" + std::to_string(value));
   }
   void shake_art(Game&, FxTarget target) override { calls.push_back("shake_art:" + name(target)); }
-  void show_damage_number(Game&, FxTarget target, int64_t value, std::string_view type) override {
-    calls.push_back("show_damage_number:" + name(target) + ":" + std::to_string(value) + ":" +
+  void spawn_damage_fx(Game&, FxTarget target, int64_t value, std::string_view type, double) override {
+    calls.push_back("spawn_damage_fx:" + name(target) + ":" + std::to_string(value) + ":" +
                     std::string(type));
   }
   void lock_combat_input(Game&) override { calls.push_back("lock_combat_input"); }
