@@ -13,9 +13,13 @@ namespace qv {
 
 namespace {
 
+// A gain never takes away what is held: a store restored above a cap it no longer has keeps its
+// amount and gains nothing.
 int64_t gain_capped(int64_t& field, int64_t amount, int64_t cap) {
   const int64_t old = field;
-  field = std::clamp<int64_t>(old + std::max<int64_t>(0, amount), 0, std::max<int64_t>(0, cap));
+  const int64_t capped =
+      std::clamp<int64_t>(old + std::max<int64_t>(0, amount), 0, std::max<int64_t>(0, cap));
+  field = std::max(old, capped);
   return field - old;
 }
 

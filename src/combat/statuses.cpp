@@ -180,8 +180,8 @@ ConvertedDebuffs convert_enemy_debuffs_to_stain(Game& g) {
 
 ConvertedDebuffs convert_enemy_debuffs_to_poison(Game& g) {
   CombatState& c = g.combat;
-  const int64_t total = c.enemy_vulnerable + c.enemy_burn + c.enemy_paralyze + c.enemy_freeze + c.enemy_poison +
-                        c.enemy_virulent_poison;
+  const int64_t total = c.enemy_vulnerable + c.enemy_burn + c.enemy_paralyze + c.enemy_freeze +
+                        c.enemy_poison + c.enemy_virulent_poison;
   c.enemy_vulnerable = c.enemy_burn = c.enemy_paralyze = c.enemy_freeze = c.enemy_poison =
       c.enemy_virulent_poison = 0;
   StatusId status = apply_enemy_poison(g, total, false);
@@ -242,8 +242,10 @@ StatusId apply_phase(Game& g, std::string_view phase, int64_t amount, bool log_g
 
 Task<StatusId> mirror_strongest_enemy_element(Game& g, int64_t amount) {
   const CombatState& c = g.combat;
-  const std::array<std::pair<std::string_view, int64_t>, 4> phases = {
-      {{"burn", c.enemy_burn}, {"paralyze", c.enemy_paralyze}, {"freeze", c.enemy_freeze}, {"stain", c.enemy_stain}}};
+  const std::array<std::pair<std::string_view, int64_t>, 4> phases = {{{"burn", c.enemy_burn},
+                                                                       {"paralyze", c.enemy_paralyze},
+                                                                       {"freeze", c.enemy_freeze},
+                                                                       {"stain", c.enemy_stain}}};
   int64_t best = 0;
   for (const auto& [id, value] : phases) best = std::max(best, value);
   if (best <= 0 || amount <= 0) co_return StatusId{};
@@ -277,15 +279,15 @@ int64_t enemy_element_debuff_type_count(const Game& g) {
 
 int64_t enemy_debuff_total(const Game& g) {
   const CombatState& c = g.combat;
-  return c.enemy_vulnerable + c.enemy_burn + c.enemy_paralyze + c.enemy_freeze + c.enemy_stain + c.enemy_poison +
-         c.enemy_virulent_poison;
+  return c.enemy_vulnerable + c.enemy_burn + c.enemy_paralyze + c.enemy_freeze + c.enemy_stain +
+         c.enemy_poison + c.enemy_virulent_poison;
 }
 
 int64_t cleanse_enemy_debuffs(Game& g) {
   CombatState& c = g.combat;
   int64_t removed = 0;
-  for (int64_t* field : {&c.enemy_vulnerable, &c.enemy_burn, &c.enemy_paralyze, &c.enemy_freeze, &c.enemy_stain,
-                         &c.enemy_poison, &c.enemy_virulent_poison, &c.swordsman_marks}) {
+  for (int64_t* field : {&c.enemy_vulnerable, &c.enemy_burn, &c.enemy_paralyze, &c.enemy_freeze,
+                         &c.enemy_stain, &c.enemy_poison, &c.enemy_virulent_poison, &c.swordsman_marks}) {
     removed += std::max<int64_t>(0, *field);
     *field = 0;
   }
@@ -296,8 +298,8 @@ int64_t remove_recent_enemy_debuff(Game& g, int64_t amount) {
   CombatState& c = g.combat;
   int64_t remaining = std::max<int64_t>(0, amount);
   int64_t taken = 0;
-  for (int64_t* field : {&c.enemy_freeze, &c.enemy_paralyze, &c.enemy_vulnerable, &c.enemy_burn, &c.enemy_stain,
-                         &c.enemy_poison, &c.enemy_virulent_poison, &c.swordsman_marks}) {
+  for (int64_t* field : {&c.enemy_freeze, &c.enemy_paralyze, &c.enemy_vulnerable, &c.enemy_burn,
+                         &c.enemy_stain, &c.enemy_poison, &c.enemy_virulent_poison, &c.swordsman_marks}) {
     if (remaining <= 0) break;
     const int64_t take = std::min(std::max<int64_t>(0, *field), remaining);
     *field -= take;
