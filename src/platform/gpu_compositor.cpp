@@ -42,9 +42,10 @@ GpuCompositor::GpuCompositor(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 void GpuCompositor::draw_quad(SDL_Texture* tex, Vec2i tex_size, const Rect2& s, const Transform2D& xf,
-                              const Color& m) {
+                              const Color& m, bool pixel_exact) {
   if (!tex || tex_size.x <= 0 || tex_size.y <= 0) return;
   SDL_SetTextureBlendMode(tex, blend_mode());
+  SDL_SetTextureScaleMode(tex, pixel_exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   const SDL_Color col = premultiplied(m);
   const float iw = 1.0f / static_cast<float>(tex_size.x), ih = 1.0f / static_cast<float>(tex_size.y);
   const Vec2 corners[4] = {s.position, {s.end().x, s.position.y}, s.end(), {s.position.x, s.end().y}};
@@ -113,7 +114,8 @@ void GpuCompositor::draw_items(const std::vector<SceneItem>& items, Vec2i size) 
         bool uploaded = false;
         SDL_Texture* tex = it.image->texture(renderer_, &uploaded);
         if (uploaded) render_stats().uploads++;
-        draw_quad(tex, {it.image->width(), it.image->height()}, it.source, it.xform, it.modulate);
+        draw_quad(tex, {it.image->width(), it.image->height()}, it.source, it.xform, it.modulate,
+                  it.pixel_exact);
         break;
       }
       case SceneItem::Kind::group:
@@ -127,6 +129,7 @@ void GpuCompositor::draw_items(const std::vector<SceneItem>& items, Vec2i size) 
         if (uploaded) render_stats().uploads++;
         if (!tex) break;
         SDL_SetTextureBlendMode(tex, blend_mode());
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         std::vector<SDL_Vertex> v(it.verts.size());
         for (size_t i = 0; i < v.size(); ++i) {
           v[i].position = {it.verts[i].pos.x, it.verts[i].pos.y};

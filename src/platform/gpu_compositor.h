@@ -25,7 +25,7 @@ class GpuCompositor {
   void prepare_group(SceneGroup& g);
   void draw_items(const std::vector<SceneItem>& items, Vec2i size);
   void draw_quad(SDL_Texture* tex, Vec2i tex_size, const Rect2& source, const Transform2D& xform,
-                 const Color& m);
+                 const Color& m, bool pixel_exact = false);
 
   SDL_Renderer* renderer_;
   bool supported_ = false;

@@ -53,6 +53,11 @@ Transform2D snapped(Transform2D t) {
   return t;
 }
 
+bool is_pixel_exact(const Transform2D& t) {
+  return t.x == Vec2(1, 0) && t.y == Vec2(0, 1) && t.origin.x == std::round(t.origin.x) &&
+         t.origin.y == std::round(t.origin.y);
+}
+
 Rect2 transformed_bounds(const Transform2D& t, const Rect2& r) {
   const Vec2 c[4] = {t.xform(r.position), t.xform({r.end().x, r.position.y}), t.xform(r.end()),
                      t.xform({r.position.x, r.end().y})};
@@ -476,6 +481,7 @@ struct Emitter {
                            Transform2D::translation(L.origin));
         it.modulate = st.m;
         it.bounds = transformed_bounds(it.xform, it.source);
+        it.pixel_exact = is_pixel_exact(it.xform);
         apply_clip(it, st);
         out.push_back(std::move(it));
         continue;
@@ -611,6 +617,7 @@ struct Emitter {
         snapped(e.st.T * Transform2D::scaling({1 / e.scale, 1 / e.scale}) * Transform2D::translation(p0));
     it.modulate = e.st.m;
     it.bounds = transformed_bounds(it.xform, it.source);
+    it.pixel_exact = is_pixel_exact(it.xform);
     apply_clip(it, e.st);
     out.push_back(std::move(it));
   }
@@ -634,6 +641,7 @@ struct Emitter {
     it.source = Rect2(0, 0, static_cast<float>(size.x), static_cast<float>(size.y));
     it.xform = snapped(e.st.T * Transform2D::scaling({1 / e.scale, 1 / e.scale}));
     it.bounds = transformed_bounds(it.xform, it.source);
+    it.pixel_exact = is_pixel_exact(it.xform);
     apply_clip(it, e.st);
     out.push_back(std::move(it));
   }

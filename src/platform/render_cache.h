@@ -40,6 +40,9 @@ struct SceneItem {
   bool clip = false;
   Rect2i scissor;  // target pixels, when clip
   Rect2 bounds;    // what it covers, target pixels
+  // Whole source pixels onto whole target pixels, from a picture drawn nowhere else this frame:
+  // nearest sampling gives the same pixels as bilinear, for less work.
+  bool pixel_exact = false;
 };
 
 // A render group or a rotated clip: items composited into an offscreen target, then placed.
