@@ -84,7 +84,7 @@ Image& Image::operator=(Image&& o) noexcept {
   width_ = std::exchange(o.width_, 0);
   height_ = std::exchange(o.height_, 0);
   stride_ = std::exchange(o.stride_, 0);
-  version_ = o.version_ + 1;
+  version_ = next_version();
   texture_ = std::exchange(o.texture_, nullptr);
   texture_epoch_ = o.texture_epoch_;
   texture_version_ = o.texture_version_ == o.version_ ? version_ : 0;
@@ -203,7 +203,12 @@ Image Image::crop(const Rect2i& region) const {
 
 void Image::mark_dirty() {
   if (surface_) cairo_surface_mark_dirty(surface_);
-  ++version_;
+  version_ = next_version();
+}
+
+uint64_t Image::next_version() {
+  static uint64_t counter = 0;
+  return ++counter;
 }
 
 SDL_Texture* Image::texture(SDL_Renderer* renderer, bool* uploaded) const {

@@ -71,6 +71,7 @@ class Image {
   // The cairo surface (nullptr when empty). Drawing into it must be followed by mark_dirty().
   cairo_surface_t* surface() const { return surface_; }
   void mark_dirty();
+  // Unique across every image of the process and every change: (image, version) names pixels.
   uint64_t version() const { return version_; }
 
   // The texture for `renderer`, uploaded when missing or stale; nullptr when empty or on failure.
@@ -79,12 +80,13 @@ class Image {
 
  private:
   void release();
+  static uint64_t next_version();
 
   cairo_surface_t* surface_ = nullptr;
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
-  uint64_t version_ = 1;
+  uint64_t version_ = next_version();
   mutable SDL_Texture* texture_ = nullptr;
   mutable uint64_t texture_epoch_ = 0;    // renderer generation the texture belongs to
   mutable uint64_t texture_version_ = 0;  // pixel version it holds

@@ -173,6 +173,26 @@ TEST(RenderCache, HoverInsideARenderGroupRecompositesOnlyThatGroup) {
   EXPECT_EQ(render_stats().group_renders, 1);
 }
 
+TEST(RenderCache, RenderGroupShowsEveryChangeOfItsChildren) {
+  SceneTree tree;
+  auto* card = tree.root()->make_child<Control>("card");
+  card->set_rect({0, 0, 100, 100});
+  card->set_render_group(true);
+  auto* face = card->make_child<Painter>();
+  face->set_size({100, 100});
+  const Color colours[] = {kRed, Color(0, 0, 1, 1), kRed, Color(0, 1, 0, 1), kRed};
+  for (const Color& c : colours) {
+    face->set_paint(fill(face, c));
+    EXPECT_TRUE(near_color(render_to_image(tree.root(), {1280, 720}), 50, 50, c, 1));
+  }
+  // A change of resolution paints the same layer again in place: the group must see it too.
+  face->set_paint(fill(face, kRed));
+  render_to_image(tree.root(), {1280, 720});
+  face->set_paint(fill(face, Color(0, 0, 1, 1)));
+  card->set_scale({1.5f, 1.5f});
+  EXPECT_TRUE(near_color(render_to_image(tree.root(), {1280, 720}), 50, 50, Color(0, 0, 1, 1), 1));
+}
+
 TEST(RenderSubPictures, PaintOnceAndAfterwardsOnlyMove) {
   SceneTree tree;
   int paints = 0;
