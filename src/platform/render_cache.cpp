@@ -773,10 +773,12 @@ SharedPictureCache& SharedPictureCache::get() {
 }
 
 std::shared_ptr<const SubPicture> SharedPictureCache::find(const std::string& key, float need, float base) {
-  for (auto it = lru_.begin(); it != lru_.end(); ++it) {
-    if (it->key == key && it->pic->base == base && bucket_fits(it->pic->scale, need)) {
-      lru_.splice(lru_.begin(), lru_, it);
-      return lru_.front().pic;
+  auto found = index_.find(key);
+  if (found == index_.end()) return nullptr;
+  for (auto it : found->second) {
+    if (it->pic->base == base && bucket_fits(it->pic->scale, need)) {
+      lru_.splice(lru_.begin(), lru_, it);  // iterators stay valid
+      return it->pic;
     }
   }
   return nullptr;
@@ -786,6 +788,7 @@ void SharedPictureCache::put(const std::string& key, std::shared_ptr<const SubPi
   const size_t bytes =
       static_cast<size_t>(std::max(0, pic->image.stride())) * std::max(0, pic->image.height());
   lru_.push_front({key, std::move(pic), bytes});
+  index_[key].push_back(lru_.begin());
   bytes_ += bytes;
   trim();
 }
@@ -797,14 +800,19 @@ void SharedPictureCache::set_budget(size_t bytes) {
 
 void SharedPictureCache::clear() {
   lru_.clear();
+  index_.clear();
   bytes_ = 0;
 }
 
 void SharedPictureCache::trim() {
   // The newest entry always stays, even when it alone exceeds the budget.
   while (bytes_ > budget_ && lru_.size() > 1) {
-    bytes_ -= lru_.back().bytes;
-    lru_.pop_back();
+    auto last = std::prev(lru_.end());
+    auto& same_key = index_[last->key];
+    same_key.erase(std::find(same_key.begin(), same_key.end(), last));
+    if (same_key.empty()) index_.erase(last->key);
+    bytes_ -= last->bytes;
+    lru_.erase(last);
   }
 }
 

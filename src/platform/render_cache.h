@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/control.h"
@@ -142,6 +143,7 @@ class SharedPictureCache {
   };
   void trim();
   std::list<Entry> lru_;  // most recent first
+  std::unordered_map<std::string, std::vector<std::list<Entry>::iterator>> index_;
   size_t bytes_ = 0;
   size_t budget_ = 64u << 20;
 };
