@@ -87,6 +87,21 @@ TEST_F(HeadlessWindow, EngineStepRunsTheFrameAndLaysOutWithoutDrawing) {
   EXPECT_EQ(p->draws, 0);  // no drawing per frame without a display
 }
 
+TEST_F(HeadlessWindow, EngineKeepsThePointerOnThePageTransform) {
+  SceneTree tree;
+  Engine engine(tree);
+  EngineOptions opts;
+  opts.headless = true;
+  engine.start(opts);
+  // The shell letterboxes the page itself: the pointer follows from the next frame on.
+  Window::get().set_canvas_transform(Transform2D::translation({0, 150}) *
+                                     Transform2D::scaling({1.25f, 1.25f}));
+  engine.step(1.0 / 60);
+  const PointerMapping& m = Input::of(&tree)->mapping();
+  EXPECT_TRUE(m.window_to_page({800, 600}).is_equal_approx({640, 360}));
+  EXPECT_TRUE(m.window_to_page({0, 150}).is_equal_approx({0, 0}));
+}
+
 TEST_F(HeadlessWindow, CloseRequestFreesTheTreeAtTheEndOfTheFrameThenQuits) {
   SceneTree tree;
   Engine engine(tree);
