@@ -242,6 +242,25 @@ TEST(CompositorGroup, GroupKeepsItsChildrensOrderAndOverflow) {
   EXPECT_TRUE(near_color(img, static_cast<int>(out.x), static_cast<int>(out.y), kGreen, 4));
 }
 
+TEST(CompositorPage, PureTranslationsSnapToWholePixels) {
+  SceneTree tree;
+  auto* p = add_fill(tree.root(), "p", {10.3f, 20.6f, 20, 20}, kRed);
+  const Image img = page_image(tree);
+  for (int x = 6; x < 34; ++x) {
+    const int a = alpha_at(img, x, 30);
+    EXPECT_TRUE(a == 0 || a == 255) << x << ": " << a;
+  }
+  EXPECT_EQ(alpha_at(img, 10, 30), 255);
+  EXPECT_EQ(alpha_at(img, 30, 30), 0);
+  // Scaled away from its bucket, a picture is filtered instead.
+  p->set_scale({1.1f, 1.1f});
+  const Image scaled = page_image(tree);
+  bool partial = false;
+  for (int x = 6; x < 40; ++x)
+    partial = partial || (alpha_at(scaled, x, 30) > 0 && alpha_at(scaled, x, 30) < 255);
+  EXPECT_TRUE(partial);
+}
+
 TEST(CompositorPage, LetterboxedTransformsFitThePageCentred) {
   struct Case {
     Vec2 window;
