@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/palette.h"
+#include "render/pictures.h"
 #include "render/support/picture_harness.h"
 
 namespace qv {
@@ -70,6 +71,36 @@ Value small_map() {
   ])");
 }
 
+// The overlay with node icons on it, as the map page lays them out (without its diamonds).
+Picture map_moment(int row, int col, const char* path) {
+  SceneTree tree;
+  const Vec2 size(300, 260);
+  auto overlay = std::make_unique<InkCanvas>();
+  InkCanvas* map = overlay->setup("map");
+  map->set_rect({{4, 4}, size});
+  map->set_meta("row_offsets", Value::parse("[0, 72, 144]"));
+  map->set_map_state(small_map(), row, col, Value::parse(path));
+  tree.root()->add_child(std::move(overlay));
+  const Value rows = small_map();
+  const Value taken = Value::parse(path);
+  MapState state;
+  state.rows = rows;
+  state.row_offsets = Value::parse("[0, 72, 144]");
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      const bool visited = r < taken.size() && taken[r] == static_cast<int>(c);
+      const bool open = static_cast<int>(r) == row && (row == 0 || col >= 0);
+      const std::string type = rows[r][c]["type"].get<std::string>();
+      auto icon = std::make_unique<InkCanvas>();
+      icon->setup("map_node", type + "|" + (visited ? "visited" : open ? "available" : "legend"));
+      icon->set_rect({map_node_point(state, size, r, c) + Vec2(4 - 17, 4 - 17), {34, 34}});
+      tree.root()->add_child(std::move(icon));
+    }
+  Picture p;
+  p.image = render_to_image(tree.root(), {308, 268}, Transform2D());
+  return p;
+}
+
 TEST(InkSheets, Map) {
   Sheet s;
   struct Moment {
@@ -78,12 +109,7 @@ TEST(InkSheets, Map) {
     const char* path;
   };
   const Moment moments[] = {{"start", 0, -1, "[]"}, {"after one", 1, 1, "[1]"}, {"after two", 2, 2, "[1,2]"}};
-  for (const Moment& m : moments) {
-    s.add(m.label, render_picture("map", "", {300, 260}, 0, 1, 4, [&](InkCanvas& c) {
-            c.set_meta("row_offsets", Value::parse("[0, 72, 144]"));
-            c.set_map_state(small_map(), m.row, m.col, Value::parse(m.path));
-          }));
-  }
+  for (const Moment& m : moments) s.add(m.label, map_moment(m.row, m.col, m.path));
   s.write("map_overlay", 3);
 
   Sheet icons;
@@ -104,7 +130,7 @@ TEST(InkSheets, CardsLocksAndIcons) {
         cards.add(v, render_picture("card", v, {120, 172}, 0, 1, 4));
       }
   cards.add("诅咒|稀有|upgraded", render_picture("card", "诅咒|稀有|upgraded", {120, 172}, 0, 1, 4));
-  cards.write("cards", 6);
+  cards.write("cards", 6, 1.0f, true);
 
   Sheet locks;
   for (const char* v : {"witch", "ninja", "merchant", "swordsman", "priest", "musician"})
@@ -113,7 +139,7 @@ TEST(InkSheets, CardsLocksAndIcons) {
     locks.add(std::string(v) + " 250x168", render_picture("collection_lock", v, {250, 168}, 0, 1, 4));
   locks.add("event 350x148", render_picture("collection_lock", "event", {350, 148}, 0, 1, 4));
   locks.add("character_lock", render_picture("character_lock", "", {350, 300}, 0, 1, 4));
-  locks.write("padlocks", 4);
+  locks.write("padlocks", 4, 1.0f, true);
 
   Sheet small;
   for (const char* v : {"deck", "settings"})
