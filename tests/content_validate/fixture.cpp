@@ -181,8 +181,14 @@ const char* kFacts = R"({
   "cards": [
     {"card": "strike", "upgraded": true, "value": {"name": "挥斩+", "damage": 9, "upgrade": null}},
     {"card": "energy_potion", "upgraded": true, "value": {"retain": true}, "text": "保留。恢复 2 点精力。"},
-    {"card": "abacus_strike", "upgrade": {"damage": 9, "merchant_money_gain": 13}}
+    {"card": "abacus_strike", "upgrade": {"damage": 9, "merchant_money_gain": 13}},
+    {"card": "energy_potion", "row": {"type": "技能"}, "present": ["energy"], "cost_at_most": 1}
   ],
+  "log_line_names": [{"card": "flame_staff", "name": "火焰杖", "key": "burn"},
+                     {"card": "confession", "name_prefix": "真心", "key": "penance", "value": 3},
+                     {"card": "abacus_strike", "key": "merchant_money_gain"},
+                     {"key": "energy", "name": "精力药水"}],
+  "unique_card_names": true,
   "queries": [{"query": "card_owner", "args": ["strike"], "equals": ""},
               {"query": "starter_signature_cards", "args": ["priest", "martyr"], "equals": ["confession", "psalmic_bolt", "healing_prayer"]}],
   "key_defaults": {"hits": 1},

@@ -55,6 +55,21 @@ TEST(Validator, MissingRebuiltRowsWaitInTheFullForm) {
   EXPECT_EQ(named[0]->form, Form::full);
 }
 
+TEST(Validator, LogLineNameWaitsWhileRowsAreMissing) {
+  Fixture fx;
+  // Renamed away while another row is still to come: the name may yet land there.
+  fx.base_row("witch", "energy_potion")["name"] = "药水";
+  fx.sources.base_cards_by_owner["priest"].erase("healing_prayer");
+  const Report r = fx.run();
+  std::vector<const Finding*> facts;
+  for (const Finding* f : naming(r, "energy")) {
+    if (f->section == "facts") facts.push_back(f);
+  }
+  ASSERT_EQ(facts.size(), 1u) << dump(r);
+  EXPECT_EQ(facts[0]->form, Form::full);
+  EXPECT_EQ(facts[0]->check, "log line of energy names a card");
+}
+
 struct BreakCase {
   const char* name;
   std::function<void(Fixture&)> mutate;
@@ -189,6 +204,43 @@ const BreakCase kBreaks[] = {
     {"query off the fact",
      [](Fixture& fx) { fx.sources.priest_archetypes["martyr"]["starter"][0] = "healing_prayer"; }, "facts",
      "starter_signature_cards(priest, martyr)", "query result"},
+    {"cheap card above its cost", [](Fixture& fx) { fx.base_row("witch", "energy_potion")["cost"] = 2; },
+     "facts", "energy_potion", "cost at most 1"},
+    {"log-line card renamed", [](Fixture& fx) { fx.base_row("witch", "flame_staff")["name"] = "炎杖"; },
+     "facts", "flame_staff", "log line of burn names the card"},
+    {"log-line name off its prefix",
+     [](Fixture& fx) { fx.base_row("priest", "confession")["name"] = "告解"; }, "facts", "confession",
+     "log line of penance names the card"},
+    {"log-line card without its key",
+     [](Fixture& fx) {
+       fx.base_row("witch", "flame_staff").erase("burn");
+       fx.base_row("witch", "flame_staff")["desc"] = "造成 {d} 点伤害。";
+     },
+     "facts", "flame_staff", "card the log line names holds burn"},
+    {"log-line card with another value",
+     [](Fixture& fx) { fx.base_row("priest", "confession")["penance"] = 2; }, "facts", "confession",
+     "card the log line names holds penance"},
+    {"log-line key of a rebuilt card dropped from its rework row",
+     [](Fixture& fx) {
+       merchant(fx, "abacus_strike").erase("merchant_money_gain");
+       merchant(fx, "abacus_strike")["desc"] = "造成 {d} 点伤害；若完成现金流反转，抽 1 张牌。";
+     },
+     "facts", "abacus_strike", "card the log line names holds merchant_money_gain"},
+    {"log-line name on a row without the key",
+     [](Fixture& fx) {
+       fx.base_row("witch", "energy_potion")["name"] = "药水";
+       fx.base_row("witch", "staff_strike")["name"] = "精力药水";
+     },
+     "facts", "energy", "a card named as the log line of energy holds it"},
+    {"log-line name on no row once every row is there",
+     [](Fixture& fx) { fx.base_row("witch", "energy_potion")["name"] = "药水"; }, "facts", "energy",
+     "log line of energy names a card"},
+    {"two base cards of one name",
+     [](Fixture& fx) { fx.base_row("witch", "staff_strike")["name"] = "火焰杖"; }, "facts", "staff_strike",
+     "card name unique among the base cards"},
+    {"rebuilt card sharing an as-written card's name",
+     [](Fixture& fx) { fx.base_row("merchant", "favorable_trade")["name"] = "治愈祷言"; }, "facts",
+     "favorable_trade", "card name unique among the base cards"},
     {"card owned twice",
      [](Fixture& fx) { fx.sources.base_character_cards["priest"].push_back("flame_staff"); }, "build",
      "flame_staff", "card owned once"},

@@ -1,5 +1,8 @@
-// Facts: what is stated of single cards, the choice cards, the queries and the key defaults, checked for
-// the rows that exist. A fact about a card not yet authored waits in the full form.
+// Facts: what is stated of single cards, the choice cards, the names a rule's log line prints, the queries,
+// the key defaults and unique card names, checked for the rows that exist. A fact about a card not yet
+// authored waits in the full form.
+
+#include <unordered_map>
 
 #include "content/card_entry.h"
 #include "content/card_keys.h"
@@ -46,6 +49,10 @@ void check_card_fact(Context& c, const Value& f) {
   for (const auto& k : string_list(array_at(f, "present"))) {
     if (!row->contains(k)) c.report.partial(kFacts, id, k + " present", "present", "absent");
   }
+  if (f.contains("cost_at_most") && get_int(*row, "cost", -1) > get_int(f, "cost_at_most")) {
+    c.report.partial(kFacts, id, "cost at most " + show(get_int(f, "cost_at_most")),
+                     "at most " + show(get_int(f, "cost_at_most")), show((*row)["cost"]));
+  }
   const Value upgrade = dict_at(*row, "upgrade");
   if (f.contains("upgrade") && !same_record(upgrade, f["upgrade"])) {
     c.report.partial(kFacts, id, "upgrade", show(f["upgrade"]),
@@ -86,6 +93,93 @@ void check_card_fact(Context& c, const Value& f) {
     plain["name"] = get_string(plain, "name") + "+";
     if (!same_record(plain, v))
       c.report.partial(kFacts, id, "upgraded changes only the name", show(plain), show(v));
+  }
+}
+
+// Every base row, as written or rebuilt with its rework row, is there.
+bool all_base_rows_authored(const Context& c) {
+  std::vector<std::string> owners = {"neutral"};
+  owners.insert(owners.end(), c.owners.begin(), c.owners.end());
+  for (const auto& o : owners) {
+    for (const auto& id : c.owner_ids(o)) {
+      if (!c.authored(id)) return false;
+    }
+  }
+  return true;
+}
+
+bool name_fits(const Value& f, const std::string& name) {
+  if (f.contains("name")) return name == get_string(f, "name");
+  const std::string prefix = get_string(f, "name_prefix");
+  return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string wanted_name(const Value& f) {
+  return f.contains("name") ? get_string(f, "name") : get_string(f, "name_prefix") + "…";
+}
+
+// The key stands in the live record, with the stated value if one is given.
+bool holds_key(const Value& rec, const Value& f) {
+  const std::string key = get_string(f, "key");
+  if (!rec.contains(key)) return false;
+  return !f.contains("value") || same_record(rec[key], f["value"]);
+}
+
+std::string key_wanted(const Value& f) {
+  return get_string(f, "key") + (f.contains("value") ? " " + show(f["value"]) : "");
+}
+
+// A rule's log line prints a card's name when its key acts, so the card that holds the key bears that
+// name. A fact names the card, or only the key when any row holding it will do.
+void check_log_line_name(Context& c, const Value& f, bool complete) {
+  const std::string key = get_string(f, "key");
+  const bool named = f.contains("name") || f.contains("name_prefix");
+  if (f.contains("card")) {
+    const std::string id = get_string(f, "card");
+    const Value* row = c.live(id);
+    if (!row || !c.authored(id)) {
+      wait_for(c, id);
+      return;
+    }
+    if (named && !name_fits(f, get_string(*row, "name")))
+      c.report.partial(kFacts, id, "log line of " + key + " names the card", wanted_name(f),
+                       get_string(*row, "name"));
+    if (!holds_key(*row, f)) {
+      c.report.partial(kFacts, id, "card the log line names holds " + key, key_wanted(f),
+                       row->contains(key) ? key + " " + show((*row)[key]) : "absent");
+    }
+    return;
+  }
+  std::vector<std::string> bearers;
+  bool held = false;
+  for (const auto& [id, base] : c.base) {
+    const Value* row = c.live(id);
+    if (!row || !c.authored(id) || !name_fits(f, get_string(*row, "name"))) continue;
+    bearers.push_back(id);
+    held = held || holds_key(*row, f);
+  }
+  if (!bearers.empty() && !held) {
+    c.report.partial(kFacts, key, "a card named as the log line of " + key + " holds it",
+                     key_wanted(f) + " on " + join(bearers), "absent");
+  } else if (bearers.empty() && complete) {
+    c.report.partial(kFacts, key, "log line of " + key + " names a card", "a row named " + wanted_name(f),
+                     "none");
+  } else if (bearers.empty()) {
+    c.report.full(kFacts, key, "log line of " + key + " names a card", "a row named " + wanted_name(f),
+                  "not authored yet");
+  }
+}
+
+// Two base cards of one name are a trap for the player; a rebuilt card keeps its base row's name.
+void check_unique_names(Context& c) {
+  std::unordered_map<std::string, std::string> first;
+  for (const auto& [id, row] : c.base) {
+    const std::string name = get_string(row, "name");
+    if (name.empty()) continue;
+    auto [it, fresh] = first.emplace(name, id);
+    if (!fresh)
+      c.report.partial(kFacts, id, "card name unique among the base cards", name + " on one card",
+                       "also on " + it->second);
   }
 }
 
@@ -156,6 +250,9 @@ void check_facts(Context& c) {
   c.report.section(kFacts);
   const Value& facts = c.ex.facts;
   for (const Value& f : array_at(facts, "cards")) check_card_fact(c, f);
+  const bool complete = all_base_rows_authored(c);
+  for (const Value& f : array_at(facts, "log_line_names")) check_log_line_name(c, f, complete);
+  if (get_bool(facts, "unique_card_names")) check_unique_names(c);
 
   // The choice cards: their keys stand in these rows only, all of one owner.
   const Value choice = dict_at(facts, "choice_cards");
