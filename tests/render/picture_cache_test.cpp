@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include "platform/canvas.h"
 #include "platform/render.h"
 #include "platform/render_cache.h"
@@ -133,6 +134,29 @@ TEST(InkCache, CachedPicturesMatchDrawingFromScratch) {
       const auto cmp = test::compare_images(cached, fresh, std::string("ink_cache_") + c.kind);
       EXPECT_TRUE(cmp.pass) << c.kind << " at " << scale << ": " << cmp.message;
     }
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(InkCache, ACollectionPagePaintsEachLookOnce) {
+  SharedPictureCache::get().clear();
+  SceneTree tree;
+  const char* types[] = {"攻击", "技能", "防御"};
+  const char* rarities[] = {"基础", "罕见", "稀有"};
+  for (int i = 0; i < 60; ++i) {
+    InkCanvas* card = add_canvas(
+        tree.root(), "card",
+        std::string(types[i % 3]) + "|" + rarities[(i / 3) % 3] + "|" + (i % 2 ? "upgraded" : "base"),
+        {10.0f + 125 * (i % 10), 10.0f + 120 * static_cast<float>(i / 10), 120, 172});
+    add_canvas(card, "energy_icon", "", {4, 4, 16, 16});
+  }
+  const RenderStats& s = render(tree, {1280, 720});
+  EXPECT_EQ(s.rasterizations, 18 + 1);
+  EXPECT_GT(SharedPictureCache::get().bytes(), 0u);
 }
 
 }  // namespace
