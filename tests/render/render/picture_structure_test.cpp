@@ -69,6 +69,10 @@ std::vector<Entry> catalogue() {
   e.push_back({"ink_drop", "", {26, 26}});
   e.push_back({"ink_drop", "", {34, 34}});
   e.push_back({"talent_icon", "wealth", {64, 64}, true});
+  // Kinds outside the table: transparent and still.
+  e.push_back({"dragon", "", {120, 120}, true});
+  e.push_back({"Witch", "", {240, 290}, true});
+  e.push_back({"background ", "combat", {1280, 720}, true});
   return e;
 }
 
