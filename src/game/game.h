@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/distribution.h"
 #include "game/game_state.h"
+#include "game/hooks.h"
+#include "game/profile_state.h"
+#include "game/shell_nodes.h"
 
 namespace qv {
 
@@ -24,6 +28,15 @@ struct Game {
   CombatState combat;
   SettingsState settings;
   MultiplayerState multiplayer;
+
+  // Shell: its own children, the controls on show, the save paths, the build switches and the
+  // slots to the neighbouring subsystems.
+  ProfileState profile;
+  ShellNodes nodes;
+  ScreenRefs screen_refs;
+  SavePathSet save_paths;
+  Distribution distribution;
+  ShellHooks hooks = default_shell_hooks();
 
   // Not owned; never null. The screens install their own, tests install fakes.
   Presentation* presentation = &default_presentation();

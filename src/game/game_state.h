@@ -43,12 +43,62 @@ struct ShellState {
   std::string current_screen = "main_menu";
   // The run's seeded generator: combat draws, map, rewards and every sound pitch come from it.
   Rng rng;
+
+  // True from the first step of initialisation on; until then the root ignores input and frames.
+  bool game_initialized = false;
+  std::string rendered_screen;  // the screen of the last teardown; "" (none) at start
+  std::string pause_view;
+  bool page_transitions_enabled = true;
+  Value pending_page_transition = Value::object();
+  int64_t page_transition_generation = 0;
+  double steam_presence_elapsed = 0.5;
+  // The seven tutorial contexts, each false until its tutorial was seen.
+  Value tutorial_completed = Value{{"game_hub", false},     {"character_select", false},
+                                   {"difficulty_select", false}, {"buff_select", false},
+                                   {"talent_tree", false},  {"map", false},
+                                   {"first_combat", false}};
+  std::string tutorial_context;
+  int64_t tutorial_step_index = 0;
+  // Joypad.
+  bool controller_connected = false;
+  int64_t controller_device_id = -1;
+  std::string controller_family = "xbox";
+  Value controller_focus_memory = Value::object();
+  double controller_stick_x = 0.0, controller_stick_y = 0.0;
+  int64_t controller_nav_direction_x = 0, controller_nav_direction_y = 0;
+  int64_t controller_nav_repeat_at = 0;
+  std::vector<int64_t> controller_dpad_held;
+  // Audio.
+  std::string current_music_path;
+  int64_t ui_hover_suppressed_until_msec = 0;
 };
 
 template <StateOf<ShellState> S, class F>
 void visit_fields(S& s, F&& f) {
   f("current_screen", s.current_screen, UNSAVED);
   f("rng", s.rng, SAVED);
+  f("game_initialized", s.game_initialized, UNSAVED);
+  f("rendered_screen", s.rendered_screen, UNSAVED);
+  f("pause_view", s.pause_view, UNSAVED);
+  f("page_transitions_enabled", s.page_transitions_enabled, UNSAVED);
+  f("pending_page_transition", s.pending_page_transition, UNSAVED);
+  f("page_transition_generation", s.page_transition_generation, UNSAVED);
+  f("steam_presence_elapsed", s.steam_presence_elapsed, UNSAVED);
+  f("tutorial_completed", s.tutorial_completed, UNSAVED);
+  f("tutorial_context", s.tutorial_context, UNSAVED);
+  f("tutorial_step_index", s.tutorial_step_index, UNSAVED);
+  f("controller_connected", s.controller_connected, UNSAVED);
+  f("controller_device_id", s.controller_device_id, UNSAVED);
+  f("controller_family", s.controller_family, UNSAVED);
+  f("controller_focus_memory", s.controller_focus_memory, UNSAVED);
+  f("controller_stick_x", s.controller_stick_x, UNSAVED);
+  f("controller_stick_y", s.controller_stick_y, UNSAVED);
+  f("controller_nav_direction_x", s.controller_nav_direction_x, UNSAVED);
+  f("controller_nav_direction_y", s.controller_nav_direction_y, UNSAVED);
+  f("controller_nav_repeat_at", s.controller_nav_repeat_at, UNSAVED);
+  f("controller_dpad_held", s.controller_dpad_held, UNSAVED);
+  f("current_music_path", s.current_music_path, UNSAVED);
+  f("ui_hover_suppressed_until_msec", s.ui_hover_suppressed_until_msec, UNSAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,0 +1,99 @@
+#include "game/hooks.h"
+
+#include "content/game_data.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/paths.h"
+#include "game/game.h"
+#include "platform/node.h"
+#include "platform/scene_tree.h"
+
+namespace qv {
+
+namespace {
+
+// The shell's own children that outlive every page.
+bool is_persistent(const Node* n, const Game& g) {
+  if (n->get_meta_bool("persistent_multiplayer_ui")) return true;
+  const Node* layout = g.nodes.game_canvas_layout.get();
+  const Node* hotkey = g.nodes.pause_hotkey.get();
+  const Node* splash = g.nodes.studio_splash.get();
+  return n == layout || n == hotkey || n == splash;
+}
+
+void blank_screen(Game& g, ScreenId id) {
+  const std::string name(screen_id_name(id));
+  log_info("screen: {}", name);
+  g.shell.current_screen = name;
+  if (id == ScreenId::main_menu || id == ScreenId::game_hub) {
+    if (Control* root = g.nodes.root.get(); root && root->get_tree()) root->get_tree()->set_paused(false);
+    if (Control* pause = g.screen_refs.pause_overlay.get()) pause->queue_free();
+    g.screen_refs.pause_overlay = {};
+    if (id == ScreenId::game_hub) g.run.run_active = false;
+  }
+  tear_down_page(g);
+}
+
+}  // namespace
+
+void tear_down_page(Game& g) {
+  g.shell.rendered_screen = g.shell.current_screen;
+  g.screen_refs = ScreenRefs{};
+  Control* root = g.nodes.root.get();
+  if (!root) return;
+  for (Node* child : root->get_children()) {
+    if (!is_persistent(child, g) && !child->is_queued_for_deletion()) child->queue_free();
+  }
+}
+
+ShellHooks default_shell_hooks() {
+  ShellHooks h;
+  h.render_screen = blank_screen;
+  h.load_settings = [](Game&) { return false; };
+  h.save_settings = [](Game&) { return false; };
+  h.has_consent = [](const Game&) { return true; };
+  h.show_privacy_consent = [](Game&, std::function<void()>) {};
+  h.prepare_save_file = [](std::string_view file_name) {
+    const std::string dir = user_data_dir();
+    make_dirs(dir);
+    return dir + "/" + std::string(file_name);
+  };
+  h.load_card_collection = [](Game&) { return false; };
+  h.load_difficulty_progression = [](Game&) { return false; };
+  h.load_meta_progression = [](Game&) { return false; };
+  h.discovered_count_for_character = [](const Game&, std::string_view) -> int64_t { return 0; };
+  h.all_collection_enemy_ids = [] {
+    std::vector<std::string> ids;
+    for (const auto& [id, row] : GameData::ENEMIES()) ids.push_back(id);
+    return ids;
+  };
+  h.start_local_tracking = [] {};
+  h.record_difficulty_progress = [](int64_t) {};
+  h.record_collections = [](const std::map<std::string, int64_t>&, const std::map<std::string, int64_t>&,
+                            int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) {};
+  h.record_run_state = [](int64_t, int64_t, int64_t, int64_t, int64_t) {};
+  h.is_in_lobby = [](const Game&) { return false; };
+  h.leave_lobby = [](Game&) {};
+  h.member_count = [](const Game&) -> int64_t { return 0; };
+  h.sync_multiplayer_progress = [](Game&) {};
+  h.multiplayer_signal_connected = [](std::string_view) { return false; };
+  h.connect_multiplayer_signal = [](Game&, std::string_view) {};
+  h.refresh_connected_controller = [](Game&) {};
+  h.on_joy_connection_changed = [](Game&, int64_t, bool) {};
+  h.handle_pause_shortcut = [](Game&) {};
+  h.setup_background_music = [](Game&) {};
+  h.setup_card_sfx = [](Game&) {};
+  h.setup_ui_sfx = [](Game&) {};
+  h.setup_game_sfx = [](Game&) {};
+  h.make_map_vote_controller = [] {
+    auto node = std::make_unique<Node>("MapVoteController");
+    node->set_meta("persistent_multiplayer_ui", true);
+    return node;
+  };
+  h.show_deck = [](Game&) {};
+  h.show_combat_deck = [](Game&) {};
+  h.add_run_relic_display = [](Game&) {};
+  return h;
+}
+
+}  // namespace qv

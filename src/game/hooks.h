@@ -1,0 +1,87 @@
+#pragma once
+// Slots through which the shell reaches the subsystems above or beside it (screens, profile,
+// co-op, joypad layer, audio). Each slot starts with its least working implementation; a subsystem
+// fills its slots at start-up (app/main.cpp) and tests fill them with recording fakes.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/screen_id.h"
+
+namespace qv {
+
+struct Game;
+class Node;
+
+struct ShellHooks {
+  // Screens: the default sets `current_screen` and runs the stand-in teardown (a blank page). The
+  // main-menu and hub ones also lift the pause; the hub one ends the run in memory.
+  std::function<void(Game&, ScreenId)> render_screen;
+
+  // Front end.
+  std::function<bool(Game&)> load_settings;  // defaults kept; false
+  std::function<bool(Game&)> save_settings;  // writes nothing; false
+
+  // Profile.
+  std::function<bool(const Game&)> has_consent;  // consent present
+  // Shows the consent dialog; `accepted` is called once the consent was stored. Default: none.
+  std::function<void(Game&, std::function<void()> accepted)> show_privacy_consent;
+  std::function<std::string(std::string_view file_name)> prepare_save_file;  // data folder + name
+  std::function<bool(Game&)> load_card_collection;
+  std::function<bool(Game&)> load_difficulty_progression;
+  std::function<bool(Game&)> load_meta_progression;
+  std::function<int64_t(const Game&, std::string_view character_id)> discovered_count_for_character;
+  std::function<std::vector<std::string>()> all_collection_enemy_ids;  // from the catalogue
+
+  // Achievement service: records nothing by default.
+  std::function<void()> start_local_tracking;
+  std::function<void(int64_t highest_unlocked)> record_difficulty_progress;
+  std::function<void(const std::map<std::string, int64_t>& character_counts,
+                     const std::map<std::string, int64_t>& character_totals, int64_t relic_count,
+                     int64_t relic_total, int64_t enemy_count, int64_t enemy_total, int64_t event_count,
+                     int64_t event_total)>
+      record_collections;
+  std::function<void(int64_t upgraded_cards, int64_t deck_size, int64_t uncommon_cards, int64_t relic_count,
+                     int64_t ink)>
+      record_run_state;
+
+  // Co-op: offline, never in a lobby.
+  std::function<bool(const Game&)> is_in_lobby;
+  std::function<void(Game&)> leave_lobby;
+  std::function<int64_t(const Game&)> member_count;
+  std::function<void(Game&)> sync_multiplayer_progress;
+  // Whether a co-op signal is bound to its handler, and binding it.
+  std::function<bool(std::string_view signal)> multiplayer_signal_connected;
+  std::function<void(Game&, std::string_view signal)> connect_multiplayer_signal;
+
+  // Joypad layer.
+  std::function<void(Game&)> refresh_connected_controller;
+  std::function<void(Game&, int64_t device, bool connected)> on_joy_connection_changed;
+
+  // Shell II: the back and pause chain and the audio players.
+  std::function<void(Game&)> handle_pause_shortcut;
+  std::function<void(Game&)> setup_background_music;
+  std::function<void(Game&)> setup_card_sfx;
+  std::function<void(Game&)> setup_ui_sfx;
+  std::function<void(Game&)> setup_game_sfx;
+
+  // Tower map: the node-vote controller factory (a plain tagged node until the map exists).
+  std::function<std::unique_ptr<Node>()> make_map_vote_controller;
+  std::function<void(Game&)> show_deck;
+  std::function<void(Game&)> show_combat_deck;
+  std::function<void(Game&)> add_run_relic_display;
+};
+
+// Every slot at its least working implementation.
+ShellHooks default_shell_hooks();
+
+// The stand-in teardown: frees every child of the root control that is not tagged
+// `persistent_multiplayer_ui` and is not one of the shell's own persistent nodes.
+void tear_down_page(Game& g);
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+// Weak references the root object keeps to its own children and to the controls on show. The
+// shell's children live for the process; `ScreenRefs` holds only what a teardown forgets.
+
+#include <string>
+
+#include "platform/control.h"
+#include "platform/ref.h"
+
+namespace qv {
+
+struct ShellNodes {
+  Ref<Control> root;  // the page-covering root control
+  Ref<Node> game_canvas_layout;
+  Ref<Node> pause_hotkey;
+  Ref<Node> studio_splash;
+  Ref<Node> map_vote_controller;
+  Ref<Node> controller_feedback;
+  Ref<Node> background_music_player, card_sfx_root, ui_sfx_root, game_sfx_root;
+};
+
+// Dropped by every teardown.
+struct ScreenRefs {
+  Ref<Control> pause_overlay;
+  Ref<Control> page_transition_layer;
+  Ref<Control> tutorial_overlay;
+  Ref<Control> combat_deck_button, combat_settings_button;
+  Ref<Control> map_deck_button, map_settings_button;
+  Ref<Control> passive_icon;
+};
+
+// The full paths of the five save files, computed once when the game starts.
+struct SavePathSet {
+  std::string run, settings, collection, progression, meta_progression;
+};
+
+}  // namespace qv
