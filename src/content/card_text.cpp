@@ -209,7 +209,12 @@ std::string number_text(const Value& v) {
   if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) {
     return std::to_string(static_cast<int64_t>(d));
   }
-  return fmt::format("{}", d);
+  if (!std::isfinite(d)) return "0";
+  // At most two decimals, no trailing zeros: 1.5 -> "1.5", 0.125 -> "0.13".
+  std::string s = fmt::format("{:.2f}", d);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
 }
 
 }  // namespace
