@@ -6,8 +6,11 @@
 #include "core/command_line.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "game/game.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/scene_tree.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
 
   qv::init_logging(qv::user_data_dir());
 
+  // The root object's state outlives the tree, whose nodes refer to it until they are freed.
+  qv::Game game;
   qv::SceneTree tree;
   qv::Engine engine(tree);
   qv::EngineOptions engine_opts;
@@ -37,9 +42,14 @@ int main(int argc, char** argv) {
   engine_opts.max_frames = opts.frames;
   // A frame budget is for tests and smoke runs: no need to wait between frames.
   engine_opts.target_fps = opts.frames >= 0 ? 0.0 : 60.0;
-  engine.start(engine_opts);
+  const bool windowed = engine.start(engine_opts);
+  qv::start_platform_services(tree, !windowed);
+  qv::start_game(game, tree);
   const int code = engine.run();
+  // The tree goes first, so every node's exit notification runs, then the services.
+  engine.shut_down_tree();
   qv::log_info("Stopped after {} frames", tree.get_frame());
   qv::Window::get().close();
+  qv::audio_close();
   return code;
 }

@@ -1,0 +1,269 @@
+// Start-up: the initialisation order (recorded by fakes in every slot), the consent gate, the
+// splash with and without a display, the co-op signal binding, the node vote and the run facts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/card_entry.h"
+#include "game/game.h"
+#include "platform/controls/panel.h"
+#include "platform/input.h"
+#include "platform/input_event.h"
+#include "shell/achievement_glue.h"
+#include "shell/startup.h"
+#include "shell/studio_splash.h"
+#include "support/headless_driver.h"
+
+namespace qv {
+namespace {
+
+// A Game whose slots record their calls; the Game outlives the tree.
+struct StartupFixture {
+  explicit StartupFixture(bool display) : driver(display) {
+    auto rec = [this](std::string step) { steps.push_back(std::move(step)); };
+    ShellHooks& h = game.hooks;
+    h.has_consent = [this](const Game&) { return consent; };
+    h.show_privacy_consent = [this](Game&, std::function<void()> accepted) { accept = std::move(accepted); };
+    h.start_local_tracking = [rec] { rec("start_local_tracking"); };
+    h.prepare_save_file = [rec](std::string_view name) {
+      rec("prepare_save_file " + std::string(name));
+      return "/saves/" + std::string(name);
+    };
+    h.load_settings = [rec](Game&) { return rec("load_settings"), false; };
+    h.load_card_collection = [rec](Game&) { return rec("load_card_collection"), false; };
+    h.load_difficulty_progression = [rec](Game&) { return rec("load_difficulty_progression"), false; };
+    h.load_meta_progression = [rec](Game&) { return rec("load_meta_progression"), false; };
+    h.record_difficulty_progress = [rec](int64_t v) {
+      rec("record_difficulty_progress " + std::to_string(v));
+    };
+    h.record_collections = [rec](const auto&, const auto&, int64_t, int64_t, int64_t, int64_t, int64_t,
+                                 int64_t event_total) {
+      rec("record_collections " + std::to_string(event_total));
+    };
+    h.multiplayer_signal_connected = [this](std::string_view s) {
+      for (const auto& b : bound)
+        if (b == s) return true;
+      return false;
+    };
+    h.connect_multiplayer_signal = [this](Game&, std::string_view s) { bound.emplace_back(s); };
+    h.refresh_connected_controller = [rec](Game&) { rec("refresh_connected_controller"); };
+    h.setup_background_music = [rec](Game&) { rec("setup_background_music"); };
+    h.setup_card_sfx = [rec](Game&) { rec("setup_card_sfx"); };
+    h.setup_ui_sfx = [rec](Game&) { rec("setup_ui_sfx"); };
+    h.setup_game_sfx = [rec](Game&) { rec("setup_game_sfx"); };
+    h.render_screen = [this, rec](Game& g, ScreenId id) {
+      rec("render " + std::string(screen_id_name(id)));
+      g.shell.current_screen = std::string(screen_id_name(id));
+    };
+  }
+
+  StudioSplash* splash() {
+    return game.nodes.studio_splash.get() ? game.nodes.studio_splash.get()->as<StudioSplash>() : nullptr;
+  }
+  float logo_alpha() { return splash()->logo()->get_modulate().a; }
+
+  Game game;
+  test::HeadlessDriver driver;
+  bool consent = true;
+  std::function<void()> accept;
+  std::vector<std::string> steps;
+  std::vector<std::string> bound;
+};
+
+const std::vector<std::string> kInitSteps = {
+    "start_local_tracking",
+    "prepare_save_file quorvale_run.cfg",
+    "prepare_save_file quorvale_settings.cfg",
+    "prepare_save_file quorvale_collection.cfg",
+    "prepare_save_file quorvale_progression.cfg",
+    "prepare_save_file quorvale_meta_progression.cfg",
+    "load_settings",
+    "load_card_collection",
+    "load_difficulty_progression",
+    "load_meta_progression",
+    "record_difficulty_progress 4",
+    "record_collections 75",
+    "refresh_connected_controller",
+    "setup_background_music",
+    "setup_card_sfx",
+    "setup_ui_sfx",
+    "setup_game_sfx",
+};
+
+TEST(Startup, HeadlessInitialisesOnceInOrderAndOpensTheMainMenu) {
+  StartupFixture f(false);
+  f.game.profile.highest_unlocked_difficulty = 4;
+  const uint64_t rng_before = f.game.shell.rng.state();
+  Control* root = start_game(f.game, f.driver.tree());
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->get_child(0)->get_name(), "GameCanvasLayout");
+  EXPECT_EQ(root->get_process_mode(), ProcessMode::always);
+  std::vector<std::string> want = kInitSteps;
+  want.push_back("render main_menu");
+  EXPECT_EQ(f.steps, want);
+  EXPECT_TRUE(f.game.shell.game_initialized);
+  EXPECT_NE(f.game.shell.rng.state(), rng_before) << "rng randomised";
+  EXPECT_EQ(f.game.save_paths.meta_progression, "/saves/quorvale_meta_progression.cfg");
+  EXPECT_EQ(f.splash(), nullptr) << "no splash without a display";
+  EXPECT_NE(f.game.nodes.pause_hotkey.get(), nullptr);
+  initialize_game(f.game);
+  EXPECT_EQ(f.steps.size(), want.size()) << "a second call changes nothing";
+  EXPECT_TRUE(f.bound.empty()) << "co-op is off in this build";
+}
+
+TEST(Startup, ConsentGateWaitsForAcceptanceOnce) {
+  StartupFixture f(true);
+  f.game.profile.highest_unlocked_difficulty = 4;
+  f.consent = false;
+  start_game(f.game, f.driver.tree());
+  EXPECT_EQ(f.game.shell.current_screen, "privacy_consent");
+  EXPECT_TRUE(f.steps.empty()) << "nothing loads before consent";
+  EXPECT_FALSE(f.game.shell.game_initialized);
+  ASSERT_TRUE(f.accept);
+  f.accept();
+  EXPECT_EQ(f.steps, kInitSteps);
+  EXPECT_EQ(f.game.shell.current_screen, "studio_splash");
+  f.accept();  // a second acceptance
+  EXPECT_EQ(f.steps, kInitSteps);
+  f.driver.pump_seconds(3.0);
+  EXPECT_EQ(f.steps.back(), "render main_menu");
+}
+
+TEST(Startup, SplashFadesHoldsAndHandsOverToTheMainMenu) {
+  StartupFixture f(true);
+  start_game(f.game, f.driver.tree());
+  ASSERT_NE(f.splash(), nullptr);
+  EXPECT_EQ(f.game.shell.current_screen, "studio_splash");
+  EXPECT_FLOAT_EQ(f.logo_alpha(), 0.0f);
+  f.driver.pump_seconds(0.3);
+  EXPECT_NEAR(f.logo_alpha(), 0.3 / 0.65, 0.05);
+  f.driver.pump_seconds(1.5);
+  EXPECT_FLOAT_EQ(f.logo_alpha(), 1.0f);
+  EXPECT_FALSE(f.splash()->is_closing());
+  f.driver.pump_seconds(0.45);  // past 0.65 + 1.5: fading out
+  ASSERT_NE(f.splash(), nullptr);
+  EXPECT_TRUE(f.splash()->is_closing());
+  f.driver.pump_seconds(0.5);
+  EXPECT_EQ(f.splash(), nullptr) << "freed after the fade-out";
+  EXPECT_EQ(f.steps.back(), "render main_menu");
+}
+
+TEST(Startup, SkipStartsTheFadeOutFromTheCurrentOpacityOnce) {
+  StartupFixture f(true);
+  start_game(f.game, f.driver.tree());
+  f.driver.pump_seconds(0.3);
+  const float at_skip = f.logo_alpha();
+  Input* input = Input::of(&f.driver.tree());
+  EXPECT_TRUE(input->dispatch(InputEvent::make_key(key::space, true)));
+  EXPECT_TRUE(f.splash()->is_closing());
+  f.driver.pump_seconds(0.1);
+  const float after = f.logo_alpha();
+  EXPECT_LT(after, at_skip);
+  EXPECT_NEAR(after, at_skip * (1 - 0.1 / 0.4), 0.06);
+  input->dispatch(InputEvent::make_key(key::escape, true));  // a second skip changes nothing
+  f.driver.pump_seconds(0.1);
+  EXPECT_LT(f.logo_alpha(), after);
+  f.driver.pump_seconds(0.4);
+  EXPECT_EQ(f.splash(), nullptr);
+}
+
+TEST(Startup, SkipInputsAndNonSkipInputs) {
+  struct Row {
+    InputEvent event;
+    bool skips;
+  };
+  const Row rows[] = {
+      {InputEvent::make_key(key::enter, true), true},
+      {InputEvent::make_key(key::kp_enter, true), true},
+      {InputEvent::make_key(key::space, true, /*echo=*/true), false},
+      {InputEvent::make_key(key::space, false), false},
+      {InputEvent::make_key('a', true), false},
+      {InputEvent::make_mouse_button(MouseButton::left, true, Vec2(10, 10)), true},
+      {InputEvent::make_mouse_button(MouseButton::right, true, Vec2(10, 10)), false},
+      {InputEvent::make_joy_button(0, JoyButton::a, true), true},
+      {InputEvent::make_joy_button(0, JoyButton::start, true), true},
+      {InputEvent::make_joy_button(0, JoyButton::b, true), false},
+  };
+  for (const Row& r : rows) {
+    StartupFixture f(true);
+    start_game(f.game, f.driver.tree());
+    f.driver.pump_seconds(0.1);
+    Input::of(&f.driver.tree())->dispatch(r.event);
+    EXPECT_EQ(f.splash()->is_closing(), r.skips) << static_cast<int>(r.event.type) << " " << r.event.keycode;
+  }
+}
+
+TEST(Startup, AStaleSplashFinishOpensNothing) {
+  StartupFixture f(true);
+  start_game(f.game, f.driver.tree());
+  f.game.hooks.render_screen(f.game, ScreenId::settings);
+  f.driver.pump_seconds(3.0);
+  EXPECT_EQ(f.splash(), nullptr);
+  EXPECT_EQ(f.steps.back(), "render settings");
+  EXPECT_EQ(f.game.shell.current_screen, "settings");
+}
+
+TEST(Startup, MultiplayerSignalsBindOnceInOrderWhenSwitchedOn) {
+  StartupFixture f(false);
+  f.game.distribution.MULTIPLAYER_ENABLED = true;
+  start_game(f.game, f.driver.tree());
+  bind_multiplayer_signals(f.game);
+  ASSERT_EQ(f.bound.size(), 12u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(f.bound[i], MULTIPLAYER_SIGNALS[i]);
+}
+
+TEST(Startup, MapVoteControllerIsKeptUntilFreed) {
+  StartupFixture f(false);
+  start_game(f.game, f.driver.tree());
+  Node* a = ensure_map_vote(f.game);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->get_name(), "MapVoteController");
+  EXPECT_TRUE(a->get_meta_bool("persistent_multiplayer_ui"));
+  EXPECT_EQ(ensure_map_vote(f.game), a);
+  a->queue_free();
+  f.driver.pump(1);
+  Node* b = ensure_map_vote(f.game);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(ensure_map_vote(f.game), b);
+}
+
+TEST(Startup, TeardownSparesThePersistentChildren) {
+  Game g;
+  test::HeadlessDriver d(false);
+  start_game(g, d.tree());  // default slots: the blank main page
+  Control* root = g.nodes.root.get();
+  root->make_child<ColorRect>();
+  Node* vote = ensure_map_vote(g);
+  g.hooks.render_screen(g, ScreenId::game_hub);
+  d.pump(1);
+  EXPECT_EQ(g.shell.current_screen, "game_hub");
+  EXPECT_EQ(g.shell.rendered_screen, "game_hub");
+  std::vector<std::string> names;
+  for (Node* c : root->get_children()) names.push_back(c->get_name());
+  EXPECT_EQ(names, (std::vector<std::string>{"GameCanvasLayout", "PauseHotkey", "MapVoteController"}));
+  EXPECT_EQ(ensure_map_vote(g), vote);
+}
+
+TEST(AchievementGlue, RunFactsCountOnlyRecords) {
+  Game g;
+  for (int i = 0; i < 30; ++i) g.run.deck.push_back(make_card_entry("strike", i < 5));
+  g.run.relics = {"a", "b"};
+  g.run.gold = 123;
+  EXPECT_EQ(achievement_run_state(g), (Value{{"upgraded_cards", 5},
+                                             {"deck_size", 30},
+                                             {"uncommon_cards", 0},
+                                             {"relic_count", 2},
+                                             {"ink", 123}}));
+  std::vector<int64_t> passed;
+  g.hooks.record_run_state = [&](int64_t a, int64_t b, int64_t c, int64_t d, int64_t e) {
+    passed = {a, b, c, d, e};
+  };
+  g.run.deck.push_back(Value("strike"));  // not a record: counted in the size only
+  g.run.deck.push_back(Value{{"id", "strike"}, {"upgraded", 1}});
+  achievement_record_run_state(g);
+  EXPECT_EQ(passed, (std::vector<int64_t>{5, 32, 0, 2, 123}));
+}
+
+}  // namespace
+}  // namespace qv
