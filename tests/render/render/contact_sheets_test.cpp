@@ -41,9 +41,11 @@ TEST(InkSheets, Backdrops) {
     for (const std::string& id : kScreens) s.add(id, render_picture("background", id, {1280, h}, 0, 1, 0));
     s.write("backdrops_1280x" + std::to_string(static_cast<int>(h)), 4, 0.3f);
   }
-  Sheet one;
-  one.add("combat 1280x720", render_picture("background", "combat", {1280, 720}));
-  one.write("backdrop_combat_full", 1);
+  Sheet motifs;
+  for (const char* id :
+       {"main_menu", "game_hub", "character_select", "combat", "map", "rest", "shop", "event", "reward"})
+    motifs.add(id, render_picture("background", id, {1280, 720}));
+  motifs.write("backdrop_motifs", 2, 0.5f);
 }
 
 TEST(InkSheets, DriftAndStage) {
