@@ -435,7 +435,7 @@ void Input::update_hover(Control* target) {
   const Control* old_target = hovered_control();
   set_hover_chain(std::move(chain));
   Control* now = hovered_control();
-  cursor_shape_ = now ? now->get_cursor_shape(to_local(now, pointer_)) : CursorShape::arrow;
+  refresh_cursor();
   if (now != old_target) hide_tooltip();
   if (!tooltip_visible_) restart_tooltip_timer();
 }
@@ -492,7 +492,7 @@ void Input::forget_hovered(Control* c) {
   unwatch(*it);
   hovered_.erase(it);
   if (tooltip_source_.get() == c) hide_tooltip();
-  if (hovered_.empty()) cursor_shape_ = CursorShape::arrow;
+  if (hovered_.empty() && !dragging_) cursor_shape_ = CursorShape::arrow;
   c->notify_hover(false);
 }
 
@@ -515,12 +515,15 @@ void Input::drop_invalid_hover() {
   if (!tooltip_source_.is_valid() ||
       std::find(stale.begin(), stale.end(), tooltip_source_.get()) != stale.end())
     hide_tooltip();
-  if (hovered_.empty()) cursor_shape_ = CursorShape::arrow;
+  if (dragging_)
+    refresh_cursor();
+  else if (hovered_.empty())
+    cursor_shape_ = CursorShape::arrow;
 }
 
 void Input::clear_hover() {
   set_hover_chain({});
-  cursor_shape_ = CursorShape::arrow;
+  refresh_cursor();
 }
 
 // --- Tooltips ----------------------------------------------------------------------------------------
@@ -716,6 +719,8 @@ void Input::begin_drag_check(const InputEvent& /*motion*/) {
   cancel_press();
   if (alive.expired()) return;
   drag_began.emit();
+  if (alive.expired()) return;
+  refresh_cursor();
 }
 
 void Input::cancel_press() {
@@ -728,16 +733,29 @@ void Input::cancel_press() {
   }
 }
 
-bool Input::drop_at(Vec2 page_point) {
+Control* Input::drop_target_at(Vec2 page_point) {
   for (Control* c = control_at(page_point); c; c = parent_control_of(c)) {
-    const Vec2 local = to_local(c, page_point);
-    if (c->can_drop_data(local, drag_data_)) {
-      c->drop_data(local, drag_data_);
-      return true;
-    }
+    if (c->can_drop_data(to_local(c, page_point), drag_data_)) return c;
     if (c->get_mouse_filter() == MouseFilter::stop) break;
   }
-  return false;
+  return nullptr;
+}
+
+bool Input::drop_at(Vec2 page_point) {
+  Control* c = drop_target_at(page_point);
+  if (!c) return false;
+  c->drop_data(to_local(c, page_point), drag_data_);
+  return true;
+}
+
+void Input::refresh_cursor() {
+  if (dragging_) {
+    // The same search as the drop, so the shape promises exactly what a release would do.
+    cursor_shape_ = drop_target_at(pointer_) ? CursorShape::can_drop : CursorShape::forbidden;
+    return;
+  }
+  Control* now = hovered_control();
+  cursor_shape_ = now ? now->get_cursor_shape(to_local(now, pointer_)) : CursorShape::arrow;
 }
 
 void Input::end_drag(bool successful) {
@@ -749,6 +767,7 @@ void Input::end_drag(bool successful) {
   drag_ended.emit(successful);
   if (alive.expired()) return;
   if (!dragging_) drag_data_ = Value();
+  refresh_cursor();
 }
 
 // --- Keys, text and joypads --------------------------------------------------------------------------

@@ -97,7 +97,8 @@ class Input {
   // The hovered controls, deepest first (the hit control, then the ancestors it passes to).
   std::vector<Control*> hovered_controls() const;
   Control* hovered_control() const;
-  // The cursor shape of the hover target.
+  // The cursor shape of the hover target; during a drag `can_drop` over a control that would take
+  // the drop there, else `forbidden`.
   CursorShape cursor_shape() const { return cursor_shape_; }
 
   // --- Tooltip ---------------------------------------------------------------------------------
@@ -180,7 +181,11 @@ class Input {
 
   void begin_drag_check(const InputEvent& motion);
   void end_drag(bool successful);
+  // The control a release at `page_point` would drop on, or nullptr.
+  Control* drop_target_at(Vec2 page_point);
   bool drop_at(Vec2 page_point);
+  // The cursor shape for the current drag or hover, from the pointer position.
+  void refresh_cursor();
   void cancel_press();
 
   void sync_text_input();
