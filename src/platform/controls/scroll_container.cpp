@@ -8,6 +8,13 @@
 
 namespace qv {
 
+namespace {
+// One axis of a vector: 0 x, 1 y.
+float axis(Vec2 v, int i) {
+  return i == 0 ? v.x : v.y;
+}
+}  // namespace
+
 ScrollContainer::ScrollContainer() {
   set_clip_contents(true);
   Ref<ScrollContainer> self(this);
@@ -151,7 +158,76 @@ void ScrollContainer::ensure_control_visible(Control* target) {
   set_scroll_vertical(next.y);
 }
 
+ScrollContainer::Bar ScrollContainer::bar(bool vertical) const {
+  Bar b;
+  const float bw = bar_width();
+  const Vec2 size = get_size();
+  if (bw <= 0) return b;
+  // `along` is the axis the bar runs along (y for the vertical bar).
+  const int along = vertical ? 1 : 0;
+  if (!(vertical ? v_bar_ : h_bar_) || axis(content_size_, along) <= 0) return b;
+  const float track_len = axis(viewport_, along);
+  const float len = std::max(bw, track_len * axis(viewport_, along) / axis(content_size_, along));
+  const float hi = axis(max_scroll(), along);
+  b.shown = true;
+  b.travel = std::max(0.0f, track_len - len);
+  const float at = hi > 0 ? (track_len - len) * axis(scroll_, along) / hi : 0;
+  if (vertical) {
+    b.track = {{size.x - bw, 0}, {bw, track_len}};
+    b.grabber = {{size.x - bw, at}, {bw, len}};
+  } else {
+    b.track = {{0, size.y - bw}, {track_len, bw}};
+    b.grabber = {{at, size.y - bw}, {len, bw}};
+  }
+  return b;
+}
+
+bool ScrollContainer::press_bar(bool vertical, Vec2 local) {
+  const Bar b = bar(vertical);
+  if (!b.shown || !b.track.has_point(local)) return false;
+  const int along = vertical ? 1 : 0;
+  if (b.grabber.has_point(local)) {
+    drag_axis_ = along;
+    drag_from_ = axis(local, along);
+    drag_scroll_from_ = axis(scroll_, along);
+    return true;
+  }
+  // Beside the grabber: one view towards the press.
+  const float page =
+      axis(local, along) < axis(b.grabber.position, along) ? -axis(viewport_, along) : axis(viewport_, along);
+  if (vertical)
+    set_scroll_vertical(scroll_.y + page);
+  else
+    set_scroll_horizontal(scroll_.x + page);
+  return true;
+}
+
 void ScrollContainer::gui_input(const InputEvent& event) {
+  if (event.is_mouse_button() && event.button == MouseButton::left) {
+    if (event.pressed) {
+      if (is_layout_dirty()) layout_now();
+      if (press_bar(true, event.position) || press_bar(false, event.position)) accept_event();
+    } else if (drag_axis_ >= 0) {
+      drag_axis_ = -1;  // also a cancelled release
+      accept_event();
+    }
+    return;
+  }
+  if (event.is_mouse_motion() && drag_axis_ >= 0) {
+    if (is_layout_dirty()) layout_now();
+    const Bar b = bar(drag_axis_ == 1);
+    // The grabber follows the pointer; the scroll moves in the content's proportion.
+    if (b.travel > 0) {
+      const float moved = axis(event.position, drag_axis_) - drag_from_;
+      const float to = drag_scroll_from_ + moved * axis(max_scroll(), drag_axis_) / b.travel;
+      if (drag_axis_ == 1)
+        set_scroll_vertical(to);
+      else
+        set_scroll_horizontal(to);
+    }
+    accept_event();
+    return;
+  }
   if (!event.is_mouse_wheel()) return;
   if (is_layout_dirty()) layout_now();
   const Vec2 hi = max_scroll();
@@ -167,26 +243,14 @@ void ScrollContainer::gui_input(const InputEvent& event) {
 }
 
 void ScrollContainer::draw(Canvas& canvas) {
-  const Vec2 size = get_size();
-  const float bw = bar_width();
-  if (bw <= 0) return;
+  if (bar_width() <= 0) return;
   const Style track = get_theme_style("scroll");
   const Style grabber = get_theme_style("scroll_grabber");
-  if (v_bar_ && content_size_.y > 0) {
-    const Rect2 t{{size.x - bw, 0}, {bw, viewport_.y}};
-    canvas.draw_style_box(track, t);
-    const float len = std::max(bw, t.size.y * viewport_.y / content_size_.y);
-    const float hi = max_scroll().y;
-    const float at = hi > 0 ? (t.size.y - len) * scroll_.y / hi : 0;
-    canvas.draw_style_box(grabber, {{t.position.x, at}, {bw, len}});
-  }
-  if (h_bar_ && content_size_.x > 0) {
-    const Rect2 t{{0, size.y - bw}, {viewport_.x, bw}};
-    canvas.draw_style_box(track, t);
-    const float len = std::max(bw, t.size.x * viewport_.x / content_size_.x);
-    const float hi = max_scroll().x;
-    const float at = hi > 0 ? (t.size.x - len) * scroll_.x / hi : 0;
-    canvas.draw_style_box(grabber, {{at, t.position.y}, {len, bw}});
+  for (bool vertical : {true, false}) {
+    const Bar b = bar(vertical);
+    if (!b.shown) continue;
+    canvas.draw_style_box(track, b.track);
+    canvas.draw_style_box(grabber, b.grabber);
   }
 }
 

@@ -8,7 +8,8 @@
 // - `follow_focus` (off by default) scrolls a focused descendant into view;
 //   `ensure_control_visible` scrolls just far enough to show a descendant.
 // - The bars are "bar_width" wide with `bar_margin` between them and the content ("scroll" track,
-//   "scroll_grabber").
+//   "scroll_grabber"). Dragging a grabber scrolls in proportion; a press on the track beside the
+//   grabber pages by one view towards the press.
 
 #include "platform/controls/container.h"
 
@@ -46,6 +47,13 @@ class ScrollContainer : public Container {
   Rect2 viewport_rect() const;
   bool vertical_bar_visible() const { return v_bar_; }
   bool horizontal_bar_visible() const { return h_bar_; }
+  // A bar's track and grabber in local coordinates (empty rects when the bar is hidden).
+  Rect2 vertical_track_rect() const { return bar(true).track; }
+  Rect2 vertical_grabber_rect() const { return bar(true).grabber; }
+  Rect2 horizontal_track_rect() const { return bar(false).track; }
+  Rect2 horizontal_grabber_rect() const { return bar(false).grabber; }
+  // Whether a grabber is being dragged.
+  bool is_dragging_grabber() const { return drag_axis_ >= 0; }
 
   Vec2 get_minimum_size() const override;
   void gui_input(const InputEvent& event) override;
@@ -57,6 +65,14 @@ class ScrollContainer : public Container {
   void layout_children_now() override;
 
  private:
+  struct Bar {
+    bool shown = false;
+    Rect2 track;
+    Rect2 grabber;
+    float travel = 0;  // how far the grabber moves between no scroll and the largest
+  };
+  Bar bar(bool vertical) const;
+  bool press_bar(bool vertical, Vec2 local);
   float bar_width() const;
   void apply_scroll();
   void measure();
@@ -70,6 +86,9 @@ class ScrollContainer : public Container {
   bool v_bar_ = false;
   float bar_margin_ = 0;
   bool follow_focus_ = false;
+  int drag_axis_ = -1;  // 0 x, 1 y, -1 no grabber drag
+  float drag_from_ = 0;
+  float drag_scroll_from_ = 0;
   ConnectionId focus_conn_ = 0;
 };
 
