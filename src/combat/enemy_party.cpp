@@ -72,6 +72,54 @@ int64_t member_hp(const Value& member) {
   return get_int(member, "enemy_hp", 0);
 }
 
+// Writes the flat field into a member's value in place, reusing its storage where the type already
+// matches (a store runs for every member switch, page build and save).
+void write_field(Value& dst, const CombatState& c, const EnemyPartyStateField& field) {
+  std::visit(
+      [&](auto ptr) {
+        using T = std::decay_t<decltype(c.*ptr)>;
+        const T& v = c.*ptr;
+        if constexpr (std::is_same_v<T, int64_t>) {
+          if (dst.is_number_integer() && !dst.is_number_unsigned()) {
+            dst.get_ref<Value::number_integer_t&>() = v;
+          } else {
+            dst = v;
+          }
+        } else if constexpr (std::is_same_v<T, bool>) {
+          if (dst.is_boolean()) {
+            dst.get_ref<Value::boolean_t&>() = v;
+          } else {
+            dst = v;
+          }
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          if (dst.is_string()) {
+            dst.get_ref<Value::string_t&>() = v;
+          } else {
+            dst = v;
+          }
+        } else {
+          bool same = dst.is_array() && dst.size() == v.size();
+          for (size_t i = 0; same && i < v.size(); ++i)
+            same = dst[i].is_string() && dst[i].get_ref<const std::string&>() == v[i];
+          if (!same) dst = enemy_party_field_value(c, field);
+        }
+      },
+      field.member);
+}
+
+// True when the member has the layout a store writes: enemy_id, enemy, party_token, the 25 fields.
+bool has_member_layout(const Value& member) {
+  if (!member.is_object() || member.size() != 3 + ENEMY_PARTY_STATE_FIELDS.size()) return false;
+  auto it = member.begin();
+  if (it.key() != "enemy_id" || !it.value().is_string()) return false;
+  if ((++it).key() != "enemy") return false;
+  if ((++it).key() != "party_token" || !it.value().is_number_integer()) return false;
+  for (const auto& field : ENEMY_PARTY_STATE_FIELDS) {
+    if ((++it).key() != field.name) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Value enemy_party_field_value(const CombatState& c, const EnemyPartyStateField& field) {
@@ -180,7 +228,11 @@ void load_enemy_party_member(Game& g, int64_t index) {
   c.active_enemy_index = index;
   c.enemy_id = get_string(member, "enemy_id");
   const Value* enemy = member.is_object() ? member_field(member, "enemy", 1) : nullptr;
-  c.enemy = enemy && enemy->is_object() ? *enemy : Value::object();
+  if (!enemy || !enemy->is_object()) {
+    c.enemy = Value::object();
+  } else if (!values_identical(c.enemy, *enemy)) {
+    c.enemy = *enemy;
+  }
   if (member.is_object()) {
     for (size_t i = 0; i < ENEMY_PARTY_STATE_FIELDS.size(); ++i) {
       const auto& field = ENEMY_PARTY_STATE_FIELDS[i];
@@ -194,6 +246,16 @@ void store_enemy_party_member(Game& g) {
   if (!enemy_party_matches_active(g)) return;
   CombatState& c = g.combat;
   Value& slot = c.enemy_party[static_cast<size_t>(c.active_enemy_index)];
+  if (has_member_layout(slot)) {
+    // The same record a fresh copy-out would give, written in place.
+    auto it = slot.begin();
+    (it++).value().get_ref<Value::string_t&>() = c.enemy_id;
+    Value& enemy = (it++).value();
+    if (!values_identical(enemy, c.enemy)) enemy = c.enemy;
+    ++it;  // the token stays
+    for (const auto& field : ENEMY_PARTY_STATE_FIELDS) write_field((it++).value(), c, field);
+    return;
+  }
   const int64_t token = get_int(slot, "party_token", 0);
   slot = member_from_active(g, &token);
 }
