@@ -1,19 +1,9 @@
 #include "combat/combat_outcome.h"
 
 #include "combat/enemy_party.h"
-#include "content/game_data.h"
 #include "game/game.h"
 
 namespace qv {
-
-Value combat_card_value(const Game& g, const Value& entry) {
-  if (g.combat.player_upgrade_suppressed_turns > 0 && entry.is_object() && get_bool(entry, "upgraded")) {
-    Value plain = entry;
-    plain["upgraded"] = false;
-    return Data::card_value(plain);
-  }
-  return Data::card_value(entry);
-}
 
 void CombatOutcomes::combat_victory(Game& g, bool escaped) {
   if (escaped && g.combat.combat_context == "boss") return;

@@ -2,17 +2,9 @@
 // How a combat ends: the victory and the ending go to the node screens behind this interface. Until
 // they exist the default records the outcome and runs the steps that outcome depends on.
 
-#include <string>
-#include <vector>
-
-#include "core/value.h"
-
 namespace qv {
 
 struct Game;
-
-// The effective card record as combat sees it: an upgrade is dropped while upgrades are suppressed.
-Value combat_card_value(const Game& g, const Value& entry);
 
 class CombatOutcomes {
  public:

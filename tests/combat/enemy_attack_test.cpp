@@ -40,6 +40,21 @@ TEST_F(EnemyAttackTest, ModifiersApplyInOrderWithSeparateRoundings) {
   EXPECT_TRUE(logged("麻痹使本次攻击每段降低 3 点伤害。"));
 }
 
+TEST_F(EnemyAttackTest, PreviewAddsTheDifficultyBonusOfTheFight) {
+  struct Case {
+    int64_t difficulty;
+    const char* context;
+    int64_t per_hit;
+  };
+  const Case cases[] = {{13, "boss", 13},  {13, "elite", 13}, {13, "combat", 12},
+                        {12, "elite", 13}, {12, "boss", 12},  {2, "boss", 10}};
+  for (const Case& k : cases) {
+    g.run.selected_difficulty = k.difficulty;
+    c.combat_context = k.context;
+    EXPECT_EQ(preview_enemy_attack_damage(g, 10), k.per_hit) << k.difficulty << " " << k.context;
+  }
+}
+
 TEST_F(EnemyAttackTest, StanceRoundsUp) {
   h.set_character("swordsman");
   c.swordsman_stance = "guard";
