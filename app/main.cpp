@@ -1,4 +1,6 @@
 // The Quorvale: parses the command line, then hands over to the engine's frame loop.
+#include <SDL.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "game/game.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/joypad.h"
 #include "platform/scene_tree.h"
 #include "shell/startup.h"
 
@@ -51,5 +54,8 @@ int main(int argc, char** argv) {
   qv::log_info("Stopped after {} frames", tree.get_frame());
   qv::Window::get().close();
   qv::audio_close();
+  qv::Joypads::get().shutdown();
+  // SDL's own helpers (its D-Bus connection among them) are released only by SDL_Quit.
+  SDL_Quit();
   return code;
 }

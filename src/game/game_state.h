@@ -118,6 +118,7 @@ struct RunState {
   std::vector<CardEntry> deck;
   std::vector<std::string> relics;
   int64_t current_row = 0;
+  Value tower_map = Value::array();  // rows of map nodes
   int64_t cards_played = 0;
 
   Value buff_run_flags = Value::object();
@@ -145,6 +146,7 @@ void visit_fields(S& s, F&& f) {
   f("deck", s.deck, SAVED);
   f("relics", s.relics, SAVED);
   f("current_row", s.current_row, SAVED);
+  f("tower_map", s.tower_map, SAVED);
   f("cards_played", s.cards_played, SAVED);
   f("buff_run_flags", s.buff_run_flags, SAVED);
   f("talent_fatal_guard_used", s.talent_fatal_guard_used, SAVED);

@@ -32,6 +32,7 @@ void blank_screen(Game& g, ScreenId id) {
     if (id == ScreenId::game_hub) g.run.run_active = false;
   }
   tear_down_page(g);
+  g.hooks.redraw_background(g);
 }
 
 }  // namespace
@@ -49,6 +50,7 @@ void tear_down_page(Game& g) {
 ShellHooks default_shell_hooks() {
   ShellHooks h;
   h.render_screen = blank_screen;
+  h.redraw_background = [](Game&) {};
   h.load_settings = [](Game&) { return false; };
   h.save_settings = [](Game&) { return false; };
   h.has_consent = [](const Game&) { return true; };
@@ -93,6 +95,7 @@ ShellHooks default_shell_hooks() {
   h.show_deck = [](Game&) {};
   h.show_combat_deck = [](Game&) {};
   h.add_run_relic_display = [](Game&) {};
+  h.add_passive_icon = [](Game&, float, float, float) -> Control* { return nullptr; };
   return h;
 }
 

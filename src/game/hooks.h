@@ -17,11 +17,14 @@ namespace qv {
 
 struct Game;
 class Node;
+class Control;
 
 struct ShellHooks {
   // Screens: the default sets `current_screen` and runs the stand-in teardown (a blank page). The
   // main-menu and hub ones also lift the pause; the hub one ends the run in memory.
   std::function<void(Game&, ScreenId)> render_screen;
+  // The teardown's last step: the page backdrop for the screen on show (the shell draws it).
+  std::function<void(Game&)> redraw_background;
 
   // Front end.
   std::function<bool(Game&)> load_settings;  // defaults kept; false
@@ -75,6 +78,8 @@ struct ShellHooks {
   std::function<void(Game&)> show_deck;
   std::function<void(Game&)> show_combat_deck;
   std::function<void(Game&)> add_run_relic_display;
+  // Front end: the character's passive-trait icon at a page point; nullptr when none is drawn.
+  std::function<Control*(Game&, float x, float y, float size)> add_passive_icon;
 };
 
 // Every slot at its least working implementation.

@@ -13,6 +13,7 @@
 #include "platform/joypad.h"
 #include "platform/scene_tree.h"
 #include "platform/text.h"
+#include "render/ink_canvas.h"
 #include "shell/achievement_glue.h"
 #include "shell/studio_splash.h"
 
@@ -42,6 +43,19 @@ Control* start_game(Game& g, SceneTree& tree) {
   // The page layout node comes first (its real body arrives with the page layout).
   auto layout = std::make_unique<Node>("GameCanvasLayout");
   g.nodes.game_canvas_layout = root->add_child(std::move(layout));
+
+  // The stand-in pages get the ink renderer's paper backdrop, behind everything else.
+  g.hooks.redraw_background = [](Game& game) {
+    Control* r = game.nodes.root.get();
+    if (!r) return;
+    auto* bg = r->make_child<InkCanvas>();
+    bg->set_name("background");
+    bg->setup("background", game.shell.current_screen);
+    bg->set_rect(Rect2(Vec2(0, 0), kPage));
+    bg->set_mouse_filter(MouseFilter::ignore);
+    // Right after the page layout node, which stays first.
+    r->move_child(bg, game.nodes.game_canvas_layout.get() ? 1 : 0);
+  };
 
   if (g.distribution.PELMAR && !g.hooks.has_consent(g)) {
     g.shell.current_screen = "privacy_consent";

@@ -241,7 +241,8 @@ TEST(Startup, TeardownSparesThePersistentChildren) {
   EXPECT_EQ(g.shell.rendered_screen, "game_hub");
   std::vector<std::string> names;
   for (Node* c : root->get_children()) names.push_back(c->get_name());
-  EXPECT_EQ(names, (std::vector<std::string>{"GameCanvasLayout", "PauseHotkey", "MapVoteController"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"GameCanvasLayout", "background", "PauseHotkey", "MapVoteController"}));
   EXPECT_EQ(ensure_map_vote(g), vote);
 }
 

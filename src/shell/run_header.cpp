@@ -1,0 +1,103 @@
+#include "shell/run_header.h"
+
+#include <algorithm>
+#include <string>
+
+#include "content/game_data.h"
+#include "core/text_format.h"
+#include "game/game.h"
+#include "platform/controls/button.h"
+#include "platform/controls/label.h"
+#include "shell/widget_kit.h"
+
+namespace qv {
+
+namespace {
+
+// A stat: the format string is localized first, then filled.
+std::string stat_text(const Game& g, std::string_view fmt, const FormatArgs& args) {
+  return format_text(localize_text(g, fmt), args);
+}
+
+}  // namespace
+
+void add_header(Game& g, std::string_view title, std::string_view subtitle) {
+  g.hooks.sync_multiplayer_progress(g);
+  const std::string& screen = g.shell.current_screen;
+  const bool on_run_page = screen == "map" || screen == "combat";
+  const Value* character = GameData::CHARACTERS().find(g.run.selected_character);
+  const bool compact = g.run.run_active && on_run_page && character != nullptr;
+  const bool coop_lobby = is_multiplayer(g) && g.hooks.is_in_lobby(g);
+
+  // Title.
+  const float title_width = compact ? 340.0f : 470.0f;
+  const std::string& lang = g.settings.language;
+  int size = compact && (lang == "en" || lang == "ja") ? 27 : 31;
+  const std::string shown = localize_text(g, title);
+  if (compact) {
+    while (size > 15 && text_width_one_line(shown, static_cast<float>(size)) > 340.0f) --size;
+  }
+  Label* title_label = add_label(g, shown, Rect2(Vec2(38, 18), Vec2(title_width, 45)), size);
+  if (compact && title_label) {
+    title_label->set_autowrap_mode(Autowrap::off);
+    title_label->set_tooltip_text(shown);
+    title_label->set_mouse_filter(MouseFilter::pass);  // so the tooltip can show
+  }
+  if (!subtitle.empty()) {
+    add_label(g, subtitle, Rect2(Vec2(38, 57), Vec2(title_width, 25)), 14, Palette::MUTED);
+  }
+
+  if (compact) {
+    g.hooks.add_run_relic_display(g);
+  } else if (g.run.run_active && character) {
+    add_label(g, get_string(*character, "name"), Rect2(Vec2(518, 21), Vec2(120, 36)), 15, Palette::MUTED,
+              HAlign::right);
+    g.screen_refs.passive_icon = g.hooks.add_passive_icon(g, 650, 19, 40);
+    std::string line = stat_text(g, "难度%d", {g.run.selected_difficulty});
+    if (coop_lobby) line += " · " + stat_text(g, "协同 %d/3", {g.hooks.member_count(g)});
+    add_label(g, line, Rect2(Vec2(600, 60), Vec2(290, 20)), 12, Palette::MUTED, HAlign::right);
+  }
+
+  const std::string life = stat_text(g, "生命  %d / %d", {g.run.player_hp, g.run.player_max_hp});
+  const std::string gold = stat_text(g, "墨币  %d", {g.run.gold});
+  if (compact) {
+    add_label(g, life, Rect2(Vec2(775, 20), Vec2(142, 38)), 17, Palette::RED, HAlign::center);
+    add_label(g, gold, Rect2(Vec2(923, 20), Vec2(87, 38)), 17, Palette::GOLD, HAlign::right);
+  } else {
+    add_label(g, life, Rect2(Vec2(700, 20), Vec2(175, 38)), 18, Palette::RED, HAlign::center);
+    add_label(g, gold, Rect2(Vec2(885, 20), Vec2(115, 38)), 18, Palette::GOLD, HAlign::right);
+  }
+
+  const int64_t rows = g.run.tower_map.is_array() ? static_cast<int64_t>(g.run.tower_map.size()) : 0;
+  const int64_t floors = std::max<int64_t>(1, rows);
+  const int64_t shown_floor = std::min(g.run.current_row + 1, floors);
+  const int64_t deck_size = static_cast<int64_t>(g.run.deck.size());
+  const std::string floor_text = stat_text(g, "层数  %d / %d", {shown_floor, floors});
+  if (on_run_page) {
+    add_label(g, floor_text, Rect2(Vec2(1012, 20), Vec2(108, 38)), 17, Palette::INK, HAlign::right);
+    const bool combat = screen == "combat";
+    Game* game = &g;
+    Button* deck = add_icon_button(
+        g, "deck", Rect2(Vec2(1130, 17), Vec2(48, 44)),
+        [game, combat] { combat ? game->hooks.show_combat_deck(*game) : game->hooks.show_deck(*game); },
+        Palette::BLUE_GRAY, "查看当前牌组", std::to_string(deck_size));
+    Button* settings = add_icon_button(
+        g, "settings", Rect2(Vec2(1190, 17), Vec2(48, 44)),
+        [game] { game->hooks.handle_pause_shortcut(*game); }, Palette::INK, "暂停菜单");
+    if (combat) {
+      g.screen_refs.combat_deck_button = deck;
+      g.screen_refs.combat_settings_button = settings;
+    } else {
+      g.screen_refs.map_deck_button = deck;
+      g.screen_refs.map_settings_button = settings;
+    }
+  } else {
+    add_label(g, stat_text(g, "牌组  %d", {deck_size}), Rect2(Vec2(1025, 20), Vec2(95, 38)), 18,
+              Palette::BLUE_GRAY, HAlign::right);
+    add_label(g, floor_text, Rect2(Vec2(1124, 20), Vec2(121, 38)), 18, Palette::INK, HAlign::right);
+  }
+
+  add_rule(g, 86);
+}
+
+}  // namespace qv
