@@ -18,7 +18,6 @@
 #include "combat/expansion_turns.h"
 #include "combat/familiars.h"
 #include "combat/intent_rules.h"
-#include "combat/intents.h"
 #include "combat/piles.h"
 #include "combat/resources.h"
 #include "combat/statuses.h"
@@ -280,7 +279,7 @@ Task<TurnOutcome> resolve_enemy_round_and_start_next_turn(Game& g, bool finalize
     c.enemy_freeze -= 1;
     add_battle_log(g, "%s 被冻结，本次行动跳过。", {active_enemy_name(g)});
   } else {
-    const Value intent = current_intent(g);
+    const Value intent = intent_for_turn(g, c.enemy_turn);
     const std::string kind = enemy_string(intent, "kind");
     if (c.enemy_paralyze > 0 && (kind == "attack" || kind == "block_attack"))
       co_await combat_fx(g, "paralyze", c.enemy_paralyze);

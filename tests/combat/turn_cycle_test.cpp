@@ -264,3 +264,48 @@ TEST_F(TurnCycleTest, DeathBurstVictoryAtZeroHp) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// The same scripted fight, with waits that complete or come back cancelled, gives the same log,
+// state and random stream.
+struct ScriptedFight {
+  std::vector<std::string> log;
+  uint64_t rng = 0;
+  int64_t hp = 0;
+  size_t party = 0;
+};
+
+ScriptedFight run_scripted_fight(bool cancel_waits) {
+  test::GameHarness h;
+  h.presentation.cancel_waits = cancel_waits;
+  Game& g = h.game;
+  h.set_character("witch");
+  initialize_enemy_party(g, {"origami_hound", "origami_hound", "origami_hound"});
+  g.shell.current_screen = "combat";
+  for (int i = 0; i < 20; ++i) h.combat().draw_pile.push_back(make_card_entry("strike"));
+  load_enemy_party_member(g, 1);
+  h.combat().enemy_freeze = 1;
+  store_enemy_party_member(g);
+  load_enemy_party_member(g, 0);
+  h.combat().enemy_hp = 2;
+  h.combat().enemy_burn = 3;
+  h.combat().enemy_poison = 3;
+  store_enemy_party_member(g);
+  for (int turn = 0; turn < 3; ++turn) run_now(end_player_turn(g));
+  return {h.combat().battle_log, g.shell.rng.state(), g.run.player_hp, h.combat().enemy_party.size()};
+}
+
+TEST(ScriptedFight, SameOutcomeWhateverTheWaitsReturn) {
+  const ScriptedFight done = run_scripted_fight(false);
+  const ScriptedFight cancelled = run_scripted_fight(true);
+  EXPECT_EQ(done.log, cancelled.log);
+  EXPECT_EQ(done.rng, cancelled.rng);
+  EXPECT_EQ(done.hp, cancelled.hp);
+  EXPECT_EQ(done.party, 2u);  // the burn kill took the first member
+  EXPECT_LT(done.hp, 70);
+}
+
+}  // namespace
+}  // namespace qv
