@@ -196,7 +196,7 @@ class PartyRoundTest : public test::CombatTest {
 
 TEST_F(PartyRoundTest, SecondMembersKillStopsTheThird) {
   set_member(0, 20, R"([{"kind":"attack","value":5}])");
-  set_member(1, 20, R"([{"kind":"attack","value":80}])");
+  set_member(1, 20, R"([{"kind":"attack","value":200}])");  // party scaling applies
   set_member(2, 20, R"([{"kind":"buff","value":3}])");
   load_enemy_party_member(g, 0);
   EXPECT_EQ(run_now(resolve_enemy_party_round_and_start_next_turn(g)), TurnOutcome::player_dead);
