@@ -34,6 +34,7 @@ struct Game {
   ProfileState profile;
   ShellNodes nodes;
   ScreenRefs screen_refs;
+  ScreenFields screens;
   SavePathSet save_paths;
   Distribution distribution;
   ShellHooks hooks = default_shell_hooks();

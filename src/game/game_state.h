@@ -16,6 +16,7 @@
 
 #include "core/rng.h"
 #include "core/value.h"
+#include "game/run_constants.h"
 
 namespace qv {
 
@@ -130,6 +131,15 @@ struct RunState {
   // start does not, so a combat's first turn still sees the last turn of the previous combat.
   int64_t buff_current_turn_damage_taken = 0;
   int64_t buff_last_turn_damage_taken = 0;
+
+  int64_t current_col = -1;  // no column chosen yet
+  // The starting-buff pick in progress.
+  std::string pending_buff_character;
+  int64_t pending_buff_difficulty = 0;
+  std::vector<std::string> pending_buff_candidates;
+  int64_t pending_buff_refreshes_remaining = STARTING_BUFF_REFRESH_LIMIT;
+  int64_t ninja_escape_uses_remaining = 0;
+  bool ninja_escape_available = false;
 };
 
 template <StateOf<RunState> S, class F>
@@ -153,6 +163,13 @@ void visit_fields(S& s, F&& f) {
   f("run_talent_snapshot", s.run_talent_snapshot, SAVED);
   f("buff_current_turn_damage_taken", s.buff_current_turn_damage_taken, SAVED);
   f("buff_last_turn_damage_taken", s.buff_last_turn_damage_taken, SAVED);
+  f("current_col", s.current_col, SAVED);
+  f("pending_buff_character", s.pending_buff_character, SAVED);
+  f("pending_buff_difficulty", s.pending_buff_difficulty, SAVED);
+  f("pending_buff_candidates", s.pending_buff_candidates, SAVED);
+  f("pending_buff_refreshes_remaining", s.pending_buff_refreshes_remaining, SAVED);
+  f("ninja_escape_uses_remaining", s.ninja_escape_uses_remaining, SAVED);
+  f("ninja_escape_available", s.ninja_escape_available, SAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -474,12 +491,33 @@ void visit_fields(S& s, F&& f) {
 struct SettingsState {
   std::string language = "zh_CN";
   double animation_speed = 1.0;
+  bool screen_shake_enabled = true;
+  double music_volume = 0.7;
+  double sfx_volume = 0.8;
+  bool fullscreen_enabled = false;
+  bool vsync_enabled = true;
+  int64_t window_width = 1280, window_height = 720;
+  bool opening_comic_seen = false;
+  Value controller_bindings = Value::object();
+  bool controller_vibration_enabled = true;
+  bool controller_light_enabled = true;
 };
 
 template <StateOf<SettingsState> S, class F>
 void visit_fields(S& s, F&& f) {
   f("language", s.language, SAVED);
   f("animation_speed", s.animation_speed, SAVED);
+  f("screen_shake_enabled", s.screen_shake_enabled, SAVED);
+  f("music_volume", s.music_volume, SAVED);
+  f("sfx_volume", s.sfx_volume, SAVED);
+  f("fullscreen_enabled", s.fullscreen_enabled, SAVED);
+  f("vsync_enabled", s.vsync_enabled, SAVED);
+  f("window_width", s.window_width, SAVED);
+  f("window_height", s.window_height, SAVED);
+  f("opening_comic_seen", s.opening_comic_seen, SAVED);
+  f("controller_bindings", s.controller_bindings, SAVED);
+  f("controller_vibration_enabled", s.controller_vibration_enabled, SAVED);
+  f("controller_light_enabled", s.controller_light_enabled, SAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -488,11 +526,19 @@ void visit_fields(S& s, F&& f) {
 struct MultiplayerState {
   // Transaction keys ("owner:request") already written to the battle log.
   std::set<std::string> multiplayer_logged_card_actions;
+  int64_t multiplayer_map_seed = 0;
+  int64_t multiplayer_pending_card_index = -1;
+  int64_t multiplayer_round_number = -1;
+  int64_t multiplayer_enemy_phase_started_round = -1;
 };
 
 template <StateOf<MultiplayerState> S, class F>
 void visit_fields(S& s, F&& f) {
   f("multiplayer_logged_card_actions", s.multiplayer_logged_card_actions, UNSAVED);
+  f("multiplayer_map_seed", s.multiplayer_map_seed, UNSAVED);
+  f("multiplayer_pending_card_index", s.multiplayer_pending_card_index, UNSAVED);
+  f("multiplayer_round_number", s.multiplayer_round_number, UNSAVED);
+  f("multiplayer_enemy_phase_started_round", s.multiplayer_enemy_phase_started_round, UNSAVED);
 }
 
 }  // namespace qv

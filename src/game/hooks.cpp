@@ -1,5 +1,8 @@
 #include "game/hooks.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "content/game_data.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -51,6 +54,11 @@ ShellHooks default_shell_hooks() {
   ShellHooks h;
   h.render_screen = blank_screen;
   h.redraw_background = [](Game&) {};
+  h.clear_save_game = [](Game& g) {
+    if (g.save_paths.run.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(g.save_paths.run, ec);
+  };
   h.load_settings = [](Game&) { return false; };
   h.save_settings = [](Game&) { return false; };
   h.has_consent = [](const Game&) { return true; };

@@ -26,6 +26,9 @@ struct ShellHooks {
   // The teardown's last step: the page backdrop for the screen on show (the shell draws it).
   std::function<void(Game&)> redraw_background;
 
+  // Screen model: deletes the run save (default: the file at the run-save path).
+  std::function<void(Game&)> clear_save_game;
+
   // Front end.
   std::function<bool(Game&)> load_settings;  // defaults kept; false
   std::function<bool(Game&)> save_settings;  // writes nothing; false

@@ -2,6 +2,7 @@
 // Weak references the root object keeps to its own children and to the controls on show. The
 // shell's children live for the process; `ScreenRefs` holds only what a teardown forgets.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/control.h"
@@ -27,6 +28,17 @@ struct ScreenRefs {
   Ref<Control> combat_deck_button, combat_settings_button;
   Ref<Control> map_deck_button, map_settings_button;
   Ref<Control> passive_icon;
+};
+
+// Screen fields that outlive a teardown (selections a page returns to).
+struct ScreenFields {
+  std::string character_preview_id = "witch";
+  std::string collection_character_id = "witch";
+  std::string collection_enemy_category = "normal";
+  std::string selected_meta_talent_id = "sharp_brush";
+  int64_t upgrade_pending_index = -1;
+  int64_t card_action_confirm_index = -1;
+  int64_t controller_binding_pending = -1;
 };
 
 // The full paths of the five save files, computed once when the game starts.

@@ -162,6 +162,33 @@ void render_main_menu(Game& g) {
   g.hooks.render_screen(g, ScreenId::main_menu);
 }
 
+void new_run(Game& g) {
+  g.run.game_mode = "single";
+  g.multiplayer.multiplayer_map_seed = 0;
+  if (g.hooks.is_in_lobby(g)) g.hooks.leave_lobby(g);
+  g.hooks.clear_save_game(g);
+  RunState& r = g.run;
+  r.run_active = false;
+  r.selected_character.clear();
+  r.selected_buff_id.clear();
+  r.selected_archetype_id.clear();
+  g.combat._priest_faith = 0;
+  g.combat.priest_faith_entry_hp = 0;
+  g.combat.priest_faith_active = false;
+  r.ninja_escape_uses_remaining = 0;
+  r.ninja_escape_available = false;
+  r.pending_buff_character.clear();
+  r.pending_buff_difficulty = 0;
+  r.pending_buff_candidates.clear();
+  r.pending_buff_refreshes_remaining = STARTING_BUFF_REFRESH_LIMIT;
+  r.buff_current_turn_damage_taken = 0;
+  r.buff_last_turn_damage_taken = 0;
+  g.screens.character_preview_id = "witch";
+  r.selected_difficulty = MIN_DIFFICULTY;
+  g.profile.newly_unlocked_difficulty = 0;
+  g.hooks.render_screen(g, ScreenId::character_select);
+}
+
 void quit_game(Game& g) {
   Control* root = g.nodes.root.get();
   if (root && root->get_tree()) root->get_tree()->quit(0);

@@ -38,6 +38,9 @@ void show_studio_splash(Game& g);
 void prepare_save_storage(Game& g);
 // Binds the co-op signals to their handlers, each once; nothing unless co-op is in the build.
 void bind_multiplayer_signals(Game& g);
+// A fresh single-player run setup: leaves a co-op lobby, deletes the run save, clears the selection
+// and opens character select.
+void new_run(Game& g);
 // Ends the process at the end of the frame; nothing is saved.
 void quit_game(Game& g);
 // The node-vote controller, created under the root when there is no live one.

@@ -5,6 +5,9 @@
 #include "game/game.h"
 #include "game/screen_id.h"
 
+#include <string_view>
+#include <type_traits>
+
 namespace qv {
 namespace {
 
@@ -27,6 +30,72 @@ TEST(RootState, FreshShellAndRngSurvivesARunReset) {
   const uint64_t state = g.shell.rng.state();
   g.run = RunState{};
   EXPECT_EQ(g.shell.rng.state(), state);
+}
+
+// Reads a field by name through its group's visitor, so the test sees what the save sees.
+template <class S>
+Value read_field(S& s, std::string_view want) {
+  Value out;
+  visit_fields(s, [&](std::string_view name, auto& field, FieldInfo) {
+    if constexpr (std::is_constructible_v<Value, decltype(field)>) {
+      if (name == want) out = Value(field);
+    }
+  });
+  return out;
+}
+
+TEST(RootState, StartValuesThroughTheVisitors) {
+  Game g;
+  struct Row {
+    const char* group;
+    const char* field;
+    Value want;
+  };
+  const Row rows[] = {
+      {"shell", "current_screen", "main_menu"},
+      {"shell", "steam_presence_elapsed", 0.5},
+      {"shell", "page_transitions_enabled", true},
+      {"shell", "controller_device_id", -1},
+      {"shell", "controller_family", "xbox"},
+      {"run", "game_mode", "single"},
+      {"run", "player_hp", 70},
+      {"run", "player_max_hp", 70},
+      {"run", "gold", 80},
+      {"run", "current_col", -1},
+      {"run", "pending_buff_refreshes_remaining", 2},
+      {"combat", "combat_context", "combat"},
+      {"combat", "player_energy", 3},
+      {"combat", "swordsman_stance", "normal"},
+      {"combat", "witch_command_multiplier", 1},
+      {"settings", "screen_shake_enabled", true},
+      {"settings", "vsync_enabled", true},
+      {"settings", "controller_vibration_enabled", true},
+      {"settings", "controller_light_enabled", true},
+      {"settings", "animation_speed", 1.0},
+      {"settings", "music_volume", 0.7},
+      {"settings", "sfx_volume", 0.8},
+      {"settings", "window_width", 1280},
+      {"settings", "window_height", 720},
+      {"settings", "language", "zh_CN"},
+      {"multiplayer", "multiplayer_pending_card_index", -1},
+      {"multiplayer", "multiplayer_round_number", -1},
+      {"multiplayer", "multiplayer_enemy_phase_started_round", -1},
+  };
+  for (const Row& r : rows) {
+    Value got;
+    visit_groups(g, [&](std::string_view group, auto& state) {
+      if (group == r.group) got = read_field(state, r.field);
+    });
+    EXPECT_EQ(got, r.want) << r.group << "." << r.field;
+  }
+  EXPECT_EQ(g.combat.player_card_types_this_turn, (Value{{"攻击", 0}, {"防御", 0}, {"技能", 0}}));
+  EXPECT_EQ(g.screens.character_preview_id, "witch");
+  EXPECT_EQ(g.screens.collection_character_id, "witch");
+  EXPECT_EQ(g.screens.collection_enemy_category, "normal");
+  EXPECT_EQ(g.screens.selected_meta_talent_id, "sharp_brush");
+  EXPECT_EQ(g.screens.upgrade_pending_index, -1);
+  EXPECT_EQ(g.screens.card_action_confirm_index, -1);
+  EXPECT_EQ(g.screens.controller_binding_pending, -1);
 }
 
 TEST(RootState, ScreenIdsConvertAtTheBoundary) {

@@ -246,6 +246,45 @@ TEST(Startup, TeardownSparesThePersistentChildren) {
   EXPECT_EQ(ensure_map_vote(g), vote);
 }
 
+TEST(Startup, NewRunInALobbyLeavesItAndOpensCharacterSelect) {
+  StartupFixture f(false);
+  start_game(f.game, f.driver.tree());
+  Game& g = f.game;
+  bool in_lobby = true;
+  int cleared = 0;
+  g.hooks.is_in_lobby = [&](const Game&) { return in_lobby; };
+  g.hooks.leave_lobby = [&](Game&) { in_lobby = false; };
+  g.hooks.clear_save_game = [&](Game&) { ++cleared; };
+  g.run.game_mode = "multiplayer";
+  g.multiplayer.multiplayer_map_seed = 99;
+  g.run.run_active = true;
+  g.run.selected_character = "ninja";
+  g.run.selected_buff_id = "x";
+  g.run.selected_difficulty = 7;
+  g.run.pending_buff_refreshes_remaining = 0;
+  g.run.gold = 5;  // the rest of the run is reset by the run start, not here
+  g.combat.priest_faith_active = true;
+  g.combat._priest_faith = 4;
+  g.screens.character_preview_id = "priest";
+  g.profile.newly_unlocked_difficulty = 3;
+  new_run(g);
+  EXPECT_FALSE(in_lobby);
+  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(g.run.game_mode, "single");
+  EXPECT_EQ(g.multiplayer.multiplayer_map_seed, 0);
+  EXPECT_FALSE(g.run.run_active);
+  EXPECT_EQ(g.run.selected_character, "");
+  EXPECT_EQ(g.run.selected_buff_id, "");
+  EXPECT_EQ(g.run.selected_difficulty, 0);
+  EXPECT_EQ(g.run.pending_buff_refreshes_remaining, 2);
+  EXPECT_FALSE(g.combat.priest_faith_active);
+  EXPECT_EQ(g.combat._priest_faith, 0);
+  EXPECT_EQ(g.screens.character_preview_id, "witch");
+  EXPECT_EQ(g.profile.newly_unlocked_difficulty, 0);
+  EXPECT_EQ(g.run.gold, 5);
+  EXPECT_EQ(f.steps.back(), "render character_select");
+}
+
 TEST(AchievementGlue, RunFactsCountOnlyRecords) {
   Game g;
   for (int i = 0; i < 30; ++i) g.run.deck.push_back(make_card_entry("strike", i < 5));
