@@ -309,3 +309,38 @@ TEST(ScriptedFight, SameOutcomeWhateverTheWaitsReturn) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(SpawnTurn, ABurnKillsSpawnsTakeTheNextTurnAndDoNotActThisRound) {
+  test::GameHarness h;
+  Game& g = h.game;
+  h.set_character("witch");
+  initialize_enemy_party(g, {"ink_pool_parasite", "origami_hound"});
+  g.shell.current_screen = "combat";
+  for (int i = 0; i < 10; ++i) h.combat().draw_pile.push_back(make_card_entry("strike"));
+  load_enemy_party_member(g, 0);
+  h.combat().enemy_turn = 2;
+  h.combat().enemy_hp = 1;
+  h.combat().enemy_burn = 2;
+  store_enemy_party_member(g);
+  load_enemy_party_member(g, 1);
+  h.combat().enemy_turn = 2;
+  h.combat().enemy = Value{
+      {"name", "折纸猎犬"}, {"max_hp", 44}, {"pattern", Value::parse(R"([{"kind":"block","value":1}])")}};
+  store_enemy_party_member(g);
+  load_enemy_party_member(g, 0);
+  EXPECT_EQ(run_now(resolve_enemy_party_round_and_start_next_turn(g)), TurnOutcome::ready);
+  ASSERT_EQ(h.combat().enemy_party.size(), 3u);  // two larvae in the fallen member's place
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(get_string(h.combat().enemy_party[i], "enemy_id"), "ink_moth_larva");
+    EXPECT_EQ(get_int(h.combat().enemy_party[i], "enemy_turn"), 3);
+    EXPECT_EQ(get_int(h.combat().enemy_party[i], "enemy_block"), 0);
+  }
+  EXPECT_EQ(get_int(h.combat().enemy_party[2], "enemy_turn"), 3);  // the hound acted
+  EXPECT_EQ(g.run.player_hp, 70);
+}
+
+}  // namespace
+}  // namespace qv
