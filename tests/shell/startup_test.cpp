@@ -2,6 +2,7 @@
 // splash with and without a display, the co-op signal binding, the node vote and the run facts.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,47 @@ TEST(AchievementGlue, RunFactsCountOnlyRecords) {
   g.run.deck.push_back(Value{{"id", "strike"}, {"upgraded", 1}});
   achievement_record_run_state(g);
   EXPECT_EQ(passed, (std::vector<int64_t>{5, 32, 0, 2, 123}));
+}
+
+TEST(AchievementGlue, CollectionsPassCountsAndTotalsInOrder) {
+  Game g;
+  g.profile.discovered_relics = {"r1", "r2"};
+  g.profile.discovered_enemies = {"e1"};
+  g.profile.discovered_events = {"0", "1", "2"};
+  g.hooks.discovered_count_for_character = [](const Game&, std::string_view id) -> int64_t {
+    return id == "witch" ? 7 : 0;
+  };
+  g.hooks.all_collection_enemy_ids = [] { return std::vector<std::string>{"a", "b", "c", "d"}; };
+  std::map<std::string, int64_t> counts, totals;
+  std::vector<int64_t> rest;
+  g.hooks.record_collections = [&](const auto& c, const auto& t, int64_t a, int64_t b, int64_t d, int64_t e,
+                                   int64_t h, int64_t i) {
+    counts = c;
+    totals = t;
+    rest = {a, b, d, e, h, i};
+  };
+  achievement_sync_collections(g);
+  EXPECT_EQ(counts.at("witch"), 7);
+  EXPECT_EQ(counts.size(), totals.size());
+  EXPECT_EQ(totals.at("witch"), 85);
+  ASSERT_EQ(rest.size(), 6u);
+  EXPECT_EQ(rest[0], 2);
+  EXPECT_GT(rest[1], 0);  // every relic of the catalogue
+  EXPECT_EQ(rest[2], 1);
+  EXPECT_EQ(rest[3], 4);
+  EXPECT_EQ(rest[4], 3);
+  EXPECT_EQ(rest[5], 75);
+}
+
+TEST(Startup, QuitEndsTheFrameLoopWithoutSaving) {
+  StartupFixture f(false);
+  start_game(f.game, f.driver.tree());
+  int saves = 0;
+  f.game.hooks.save_settings = [&](Game&) { return ++saves, true; };
+  quit_game(f.game);
+  EXPECT_TRUE(f.driver.tree().quit_requested());
+  EXPECT_EQ(f.driver.tree().exit_code(), 0);
+  EXPECT_EQ(saves, 0);
 }
 
 }  // namespace
