@@ -14,63 +14,10 @@
 #include "shell/achievement_glue.h"
 #include "shell/startup.h"
 #include "shell/studio_splash.h"
-#include "support/headless_driver.h"
+#include "support/shell_harness.h"
 
 namespace qv {
 namespace {
-
-// A Game whose slots record their calls; the Game outlives the tree.
-struct StartupFixture {
-  explicit StartupFixture(bool display) : driver(display) {
-    auto rec = [this](std::string step) { steps.push_back(std::move(step)); };
-    ShellHooks& h = game.hooks;
-    h.has_consent = [this](const Game&) { return consent; };
-    h.show_privacy_consent = [this](Game&, std::function<void()> accepted) { accept = std::move(accepted); };
-    h.start_local_tracking = [rec] { rec("start_local_tracking"); };
-    h.prepare_save_file = [rec](std::string_view name) {
-      rec("prepare_save_file " + std::string(name));
-      return "/saves/" + std::string(name);
-    };
-    h.load_settings = [rec](Game&) { return rec("load_settings"), false; };
-    h.load_card_collection = [rec](Game&) { return rec("load_card_collection"), false; };
-    h.load_difficulty_progression = [rec](Game&) { return rec("load_difficulty_progression"), false; };
-    h.load_meta_progression = [rec](Game&) { return rec("load_meta_progression"), false; };
-    h.record_difficulty_progress = [rec](int64_t v) {
-      rec("record_difficulty_progress " + std::to_string(v));
-    };
-    h.record_collections = [rec](const auto&, const auto&, int64_t, int64_t, int64_t, int64_t, int64_t,
-                                 int64_t event_total) {
-      rec("record_collections " + std::to_string(event_total));
-    };
-    h.multiplayer_signal_connected = [this](std::string_view s) {
-      for (const auto& b : bound)
-        if (b == s) return true;
-      return false;
-    };
-    h.connect_multiplayer_signal = [this](Game&, std::string_view s) { bound.emplace_back(s); };
-    h.refresh_connected_controller = [rec](Game&) { rec("refresh_connected_controller"); };
-    h.setup_background_music = [rec](Game&) { rec("setup_background_music"); };
-    h.setup_card_sfx = [rec](Game&) { rec("setup_card_sfx"); };
-    h.setup_ui_sfx = [rec](Game&) { rec("setup_ui_sfx"); };
-    h.setup_game_sfx = [rec](Game&) { rec("setup_game_sfx"); };
-    h.render_screen = [this, rec](Game& g, ScreenId id) {
-      rec("render " + std::string(screen_id_name(id)));
-      g.shell.current_screen = std::string(screen_id_name(id));
-    };
-  }
-
-  StudioSplash* splash() {
-    return game.nodes.studio_splash.get() ? game.nodes.studio_splash.get()->as<StudioSplash>() : nullptr;
-  }
-  float logo_alpha() { return splash()->logo()->get_modulate().a; }
-
-  Game game;
-  test::HeadlessDriver driver;
-  bool consent = true;
-  std::function<void()> accept;
-  std::vector<std::string> steps;
-  std::vector<std::string> bound;
-};
 
 const std::vector<std::string> kInitSteps = {
     "start_local_tracking",
@@ -93,7 +40,7 @@ const std::vector<std::string> kInitSteps = {
 };
 
 TEST(Startup, HeadlessInitialisesOnceInOrderAndOpensTheMainMenu) {
-  StartupFixture f(false);
+  test::ShellHarness f(false);
   f.game.profile.highest_unlocked_difficulty = 4;
   const uint64_t rng_before = f.game.shell.rng.state();
   Control* root = start_game(f.game, f.driver.tree());
@@ -114,7 +61,7 @@ TEST(Startup, HeadlessInitialisesOnceInOrderAndOpensTheMainMenu) {
 }
 
 TEST(Startup, ConsentGateWaitsForAcceptanceOnce) {
-  StartupFixture f(true);
+  test::ShellHarness f(true);
   f.game.profile.highest_unlocked_difficulty = 4;
   f.consent = false;
   start_game(f.game, f.driver.tree());
@@ -132,7 +79,7 @@ TEST(Startup, ConsentGateWaitsForAcceptanceOnce) {
 }
 
 TEST(Startup, SplashFadesHoldsAndHandsOverToTheMainMenu) {
-  StartupFixture f(true);
+  test::ShellHarness f(true);
   start_game(f.game, f.driver.tree());
   ASSERT_NE(f.splash(), nullptr);
   EXPECT_EQ(f.game.shell.current_screen, "studio_splash");
@@ -151,7 +98,7 @@ TEST(Startup, SplashFadesHoldsAndHandsOverToTheMainMenu) {
 }
 
 TEST(Startup, SkipStartsTheFadeOutFromTheCurrentOpacityOnce) {
-  StartupFixture f(true);
+  test::ShellHarness f(true);
   start_game(f.game, f.driver.tree());
   f.driver.pump_seconds(0.3);
   const float at_skip = f.logo_alpha();
@@ -187,7 +134,7 @@ TEST(Startup, SkipInputsAndNonSkipInputs) {
       {InputEvent::make_joy_button(0, JoyButton::b, true), false},
   };
   for (const Row& r : rows) {
-    StartupFixture f(true);
+    test::ShellHarness f(true);
     start_game(f.game, f.driver.tree());
     f.driver.pump_seconds(0.1);
     Input::of(&f.driver.tree())->dispatch(r.event);
@@ -196,7 +143,7 @@ TEST(Startup, SkipInputsAndNonSkipInputs) {
 }
 
 TEST(Startup, AStaleSplashFinishOpensNothing) {
-  StartupFixture f(true);
+  test::ShellHarness f(true);
   start_game(f.game, f.driver.tree());
   f.game.hooks.render_screen(f.game, ScreenId::settings);
   f.driver.pump_seconds(3.0);
@@ -206,7 +153,7 @@ TEST(Startup, AStaleSplashFinishOpensNothing) {
 }
 
 TEST(Startup, MultiplayerSignalsBindOnceInOrderWhenSwitchedOn) {
-  StartupFixture f(false);
+  test::ShellHarness f(false);
   f.game.distribution.MULTIPLAYER_ENABLED = true;
   start_game(f.game, f.driver.tree());
   bind_multiplayer_signals(f.game);
@@ -215,7 +162,7 @@ TEST(Startup, MultiplayerSignalsBindOnceInOrderWhenSwitchedOn) {
 }
 
 TEST(Startup, MapVoteControllerIsKeptUntilFreed) {
-  StartupFixture f(false);
+  test::ShellHarness f(false);
   start_game(f.game, f.driver.tree());
   Node* a = ensure_map_vote(f.game);
   ASSERT_NE(a, nullptr);
@@ -248,7 +195,7 @@ TEST(Startup, TeardownSparesThePersistentChildren) {
 }
 
 TEST(Startup, NewRunInALobbyLeavesItAndOpensCharacterSelect) {
-  StartupFixture f(false);
+  test::ShellHarness f(false);
   start_game(f.game, f.driver.tree());
   Game& g = f.game;
   bool in_lobby = true;
@@ -337,7 +284,7 @@ TEST(AchievementGlue, CollectionsPassCountsAndTotalsInOrder) {
 }
 
 TEST(Startup, QuitEndsTheFrameLoopWithoutSaving) {
-  StartupFixture f(false);
+  test::ShellHarness f(false);
   start_game(f.game, f.driver.tree());
   int saves = 0;
   f.game.hooks.save_settings = [&](Game&) { return ++saves, true; };

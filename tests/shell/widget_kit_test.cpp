@@ -13,6 +13,7 @@
 #include "shell/startup.h"
 #include "shell/widget_kit.h"
 #include "support/headless_driver.h"
+#include "support/shell_harness.h"
 
 namespace qv {
 namespace {
@@ -137,6 +138,21 @@ TEST(WidgetKit, PanelsLetThePointerThroughWithRadiusTwo) {
   EXPECT_EQ(s->bg_color, with_alpha(Palette::PAPER, 0.93f));
   EXPECT_EQ(s->content_margin, (std::array<float, 4>{12, 8, 12, 8}));
   EXPECT_EQ(p->get_position(), Vec2(5, 6));
+}
+
+TEST(WidgetKit, AClickThroughTheInputChainCallsTheCallback) {
+  test::ShellHarness h(false);
+  h.start();
+  h.driver.step();
+  int presses = 0;
+  add_button(h.game, "开始", Rect2(Vec2(100, 100), Vec2(200, 50)), [&] { ++presses; });
+  add_panel(h.game, Rect2(Vec2(90, 90), Vec2(300, 80)));  // on top, but lets the pointer through
+  h.driver.step();
+  Control* b = h.find_text("开始");
+  ASSERT_NE(b, nullptr);
+  h.click(b);
+  EXPECT_EQ(presses, 1);
+  EXPECT_NE(h.find_tag(BUTTON_POINTER_HOVERED), nullptr);
 }
 
 // The labels of the root whose text contains `needle`.
