@@ -7,6 +7,7 @@
 #include "combat/block_heal.h"
 #include "combat/buff_turns.h"
 #include "combat/buffs.h"
+#include "combat/card_rules.h"
 #include "combat/card_seals.h"
 #include "combat/combat_outcome.h"
 #include "combat/combat_page.h"
@@ -23,7 +24,6 @@
 #include "combat/statuses.h"
 #include "content/card_entry.h"
 #include "content/enemy_keys.h"
-#include "content/game_data.h"
 #include "game/achievements.h"
 #include "game/battle_log.h"
 #include "game/game.h"
@@ -52,16 +52,6 @@ namespace {
 Task<WaitResult> combat_fx(Game& g, std::string_view kind, int64_t value, std::string_view style = "") {
   play_game_sfx_for_combat_fx(g, kind, value, style);
   co_return WaitResult::done;
-}
-
-// The card as combat sees it: upgrades count for nothing while they are suppressed.
-Value effective_card(const Game& g, const CardEntry& entry) {
-  if (g.combat.player_upgrade_suppressed_turns > 0 && card_entry_flag(entry, "upgraded")) {
-    CardEntry plain = entry;
-    set_card_entry_flag(plain, "upgraded", false);
-    return Data::card_value(plain);
-  }
-  return Data::card_value(entry);
 }
 
 bool player_dead(const Game& g) {
@@ -150,7 +140,7 @@ Task<void> discard_hand_at_turn_end(Game& g) {
   for (CardEntry& card : c.hand) {
     const bool retain_once = card_entry_flag(card, "retain_once");
     if (retain_once) set_card_entry_flag(card, "retain_once", false);
-    if (retain_once || get_bool(effective_card(g, card), "retain")) {
+    if (retain_once || get_bool(combat_card_value(g, card), "retain")) {
       kept.push_back(std::move(card));
     } else {
       leaving.push_back(std::move(card));
