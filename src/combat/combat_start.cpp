@@ -141,8 +141,7 @@ void apply_combat_start_passive(Game& g) {
   add_battle_log(g, "余烬魔咒在战斗开始时施加 2 层灼烧。");
 }
 
-Task<void> start_combat(Game& g, std::string_view node_type_view) {
-  const std::string node_type(node_type_view);  // the caller's text may not outlive the first wait
+Task<void> start_combat(Game& g, std::string node_type) {
   CombatState& c = g.combat;
 
   // Every per-combat field back to its start value (the party serial is kept); the steps below then

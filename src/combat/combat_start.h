@@ -3,7 +3,7 @@
 // relics, talents, buff, passive and stance, in their fixed order.
 
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 #include "platform/task.h"
 
@@ -17,7 +17,8 @@ int64_t combat_chapter_index(const Game& g);
 
 // Begins a combat of `node_type` ("combat", "elite" or "boss"). Waits at most once, for the
 // starting buff.
-Task<void> start_combat(Game& g, std::string_view node_type);
+// The type is taken by value: the task starts lazily and may outlive the caller's text.
+Task<void> start_combat(Game& g, std::string node_type);
 
 // The combat-start relics in their fixed order, each with its log line. Energy gained here is
 // uncapped.

@@ -38,7 +38,7 @@ class CombatStartTest : public ::testing::Test {
     g.run.deck = Data::starter_deck("ninja");
     g.run.current_row = 1;
   }
-  void start(std::string_view node_type = "combat") { run_now(start_combat(g, node_type)); }
+  void start(std::string_view node_type = "combat") { run_now(start_combat(g, std::string(node_type))); }
   std::vector<std::string> log_after_first() const {
     return {c.battle_log.begin() + (c.battle_log.empty() ? 0 : 1), c.battle_log.end()};
   }
@@ -105,7 +105,7 @@ TEST_F(CombatStartTest, GroupRollOnlyInSinglePlayerNormalFights) {
             groups[static_cast<size_t>(expected.randi_range(0, static_cast<int64_t>(groups.size()) - 1))];
         encounter.assign(group.begin(), group.end());
       }
-      run_now(start_combat(run.game, type));
+      run_now(start_combat(run.game, std::string(type)));
       SCOPED_TRACE(std::string(mode) + " " + std::string(type));
       EXPECT_EQ(run.game.shell.rng.state(), expected.state());
       EXPECT_EQ(run.game.combat.enemy_party.size(), encounter.size());
