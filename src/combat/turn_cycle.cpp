@@ -392,7 +392,7 @@ Task<TurnOutcome> finish_enemy_round_and_start_next_turn(Game& g, bool player_wa
 
 Task<void> end_player_turn(Game& g) {
   CombatState& c = g.combat;
-  if (c.combat_animating) co_return;
+  if (c.combat_animating || combat_outcomes().singleplayer_queue_busy(g)) co_return;
   c.combat_animating = true;
   g.presentation->lock_combat_input(g);
   TurnOutcome outcome = co_await prepare_player_turn_end(g);
