@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "game/game.h"
+#include "platform/control.h"
 #include "platform/node.h"
 #include "platform/scene_tree.h"
 
@@ -54,11 +55,25 @@ ShellHooks default_shell_hooks() {
   ShellHooks h;
   h.render_screen = blank_screen;
   h.redraw_background = [](Game&) {};
+  h.render_reward = [](Game& g) { g.hooks.render_screen(g, ScreenId::reward); };
+  h.render_remove_card = [](Game& g, int64_t) { g.hooks.render_screen(g, ScreenId::remove); };
   h.clear_save_game = [](Game& g) {
     if (g.save_paths.run.empty()) return;
     std::error_code ec;
     std::filesystem::remove(g.save_paths.run, ec);
   };
+  h.close_controller_bindings = [](Game& g) { g.screens.controller_binding_pending = -1; };
+  h.prepare_page_transition = [](Game& g) { g.shell.rendered_screen = g.shell.current_screen; };
+  h.sync_background_music_for_screen = [](Game&) {};
+  h.stop_opening_comic = [](Game&) {};
+  h.restore_active_drag_card = [](Game&) {};
+  h.chat_input_text = [](Game&) -> std::optional<std::string> { return std::nullopt; };
+  h.fit_background = [](Game&, Control& c) {
+    c.set_rect(Rect2(Vec2(0, 0), Vec2(1280, 720)));
+    c.queue_redraw();
+  };
+  h.load_run_game = [](Game&) { return false; };
+  h.save_run_game = [](Game&) { return false; };
   h.load_settings = [](Game&) { return false; };
   h.save_settings = [](Game&) { return false; };
   h.has_consent = [](const Game&) { return true; };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,16 @@ struct ShellHooks {
   std::function<void(Game&, ScreenId)> render_screen;
   // The teardown's last step: the page backdrop for the screen on show (the shell draws it).
   std::function<void(Game&)> redraw_background;
+  // Run screens opened with an argument: the reward page with its own `last_reward_gold`, the
+  // removal page with its price. Defaults: `render_screen`.
+  std::function<void(Game&)> render_reward;
+  std::function<void(Game&, int64_t price)> render_remove_card;
 
   // Screen model: deletes the run save (default: the file at the run-save path).
   std::function<void(Game&)> clear_save_game;
+  // Run save: restores every run field and `current_screen` ("map" when none). Default: false.
+  std::function<bool(Game&)> load_run_game;
+  std::function<bool(Game&)> save_run_game;
 
   // Front end.
   std::function<bool(Game&)> load_settings;  // defaults kept; false
@@ -68,6 +76,17 @@ struct ShellHooks {
   // Joypad layer.
   std::function<void(Game&)> refresh_connected_controller;
   std::function<void(Game&, int64_t device, bool connected)> on_joy_connection_changed;
+
+  // Teardown steps owned elsewhere (front end, page turn, music, opening comic, hand drag, co-op
+  // chat, page layout). Defaults: the binding capture ends, the turn only records the screen, the
+  // rest do nothing, the chat has no input, the background covers the page.
+  std::function<void(Game&)> close_controller_bindings;
+  std::function<void(Game&)> prepare_page_transition;
+  std::function<void(Game&)> sync_background_music_for_screen;
+  std::function<void(Game&)> stop_opening_comic;
+  std::function<void(Game&)> restore_active_drag_card;
+  std::function<std::optional<std::string>(Game&)> chat_input_text;
+  std::function<void(Game&, Control&)> fit_background;
 
   // Shell II: the back and pause chain and the audio players.
   std::function<void(Game&)> handle_pause_shortcut;

@@ -39,6 +39,8 @@ struct ScreenFields {
   int64_t upgrade_pending_index = -1;
   int64_t card_action_confirm_index = -1;
   int64_t controller_binding_pending = -1;
+  bool combat_layout_reuse_allowed = false;  // the combat page sets it once built
+  std::string multiplayer_chat_draft;        // unsent co-op chat text, kept across teardowns
 };
 
 // The full paths of the five save files, computed once when the game starts.

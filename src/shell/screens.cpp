@@ -1,0 +1,180 @@
+#include "shell/screens.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "content/game_data.h"
+#include "core/config_file.h"
+#include "core/log.h"
+#include "core/value.h"
+#include "game/game.h"
+#include "platform/animations.h"
+#include "platform/scene_tree.h"
+#include "render/ink_canvas.h"
+#include "shell/difficulty_scaling.h"
+
+namespace qv {
+
+namespace {
+
+// The root's children that outlive every page.
+bool survives_teardown(const Node* n, const Game& g, const Node* page_turn) {
+  if (n->get_meta_bool("persistent_multiplayer_ui")) return true;
+  const Node* keep[] = {g.nodes.game_canvas_layout.get(),
+                        g.nodes.pause_hotkey.get(),
+                        g.nodes.background_music_player.get(),
+                        g.nodes.card_sfx_root.get(),
+                        g.nodes.ui_sfx_root.get(),
+                        g.nodes.game_sfx_root.get(),
+                        page_turn};
+  for (const Node* k : keep)
+    if (k && n == k) return true;
+  return false;
+}
+
+}  // namespace
+
+void clear_screen(Game& g) {
+  g.hooks.close_controller_bindings(g);
+  // Before anything is freed or added, so the capture sees the old page whole.
+  g.hooks.prepare_page_transition(g);
+  g.hooks.sync_background_music_for_screen(g);
+  g.screens.combat_layout_reuse_allowed = false;
+  g.hooks.stop_opening_comic(g);
+  g.hooks.restore_active_drag_card(g);
+
+  // Forget every control of the old page and every overlay. The page-turn layer is a persistent
+  // child and stays known; the pause overlay is freed with the page, so the pause goes with it.
+  if (std::optional<std::string> draft = g.hooks.chat_input_text(g))
+    g.screens.multiplayer_chat_draft = *draft;
+  const Ref<Control> page_turn = g.screen_refs.page_transition_layer;
+  if (g.screen_refs.pause_overlay.get()) {
+    if (Control* root = g.nodes.root.get(); root && root->get_tree()) root->get_tree()->set_paused(false);
+    g.shell.pause_view = "";
+  }
+  g.screen_refs = ScreenRefs{};
+  g.screen_refs.page_transition_layer = page_turn;
+  g.screens.upgrade_pending_index = -1;
+  g.screens.card_action_confirm_index = -1;
+
+  Control* root = g.nodes.root.get();
+  if (!root) return;
+  for (Node* child : root->get_children()) {
+    if (!survives_teardown(child, g, page_turn.get()) && !child->is_queued_for_deletion())
+      child->queue_free();
+  }
+  g.nodes.studio_splash = {};
+
+  auto* bg = root->make_child<InkCanvas>();
+  bg->set_name("background");
+  bg->setup("background", g.shell.current_screen);
+  bg->set_meta("viewport_background", true);
+  bg->set_mouse_filter(MouseFilter::ignore);
+  g.hooks.fit_background(g, *bg);
+
+  if (g.shell.current_screen != "game_hub") add_ink_drift_layer(g);
+}
+
+void add_ink_drift_layer(Game& g) {
+  Control* root = g.nodes.root.get();
+  if (!root || !animations_available()) return;
+  auto* drift = root->make_child<InkCanvas>();
+  drift->set_name("InkDrift");
+  drift->setup("ink_drift");
+  drift->set_rect(Rect2(Vec2(0, 0), root->get_size()));
+  drift->set_mouse_filter(MouseFilter::ignore);
+  drift->set_meta("ink_drift_layer", true);
+}
+
+bool has_save_game(const Game& g) {
+  if (g.save_paths.run.empty()) return false;
+  ConfigFile cfg;
+  if (!cfg.load(g.save_paths.run)) return false;
+  const Value data = cfg.get_value("run", "data");
+  if (!data.is_object()) return false;
+  const auto version = data.find("version");
+  if (version == data.end() || !version->is_number_integer() || version->get<int64_t>() != 1) return false;
+  const auto map = data.find("tower_map");
+  return map != data.end() && map->is_array() && !map->empty();
+}
+
+void clear_save_game(Game& g) {
+  if (g.save_paths.run.empty()) return;
+  std::error_code ec;
+  if (std::filesystem::exists(g.save_paths.run, ec)) std::filesystem::remove(g.save_paths.run, ec);
+  if (ec) log_warning("Could not delete the run save {}: {}", g.save_paths.run, ec.message());
+}
+
+std::string move_run_save_aside(Game& g) {
+  const std::string& path = g.save_paths.run;
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return "";
+  std::string target = path + ".broken";
+  for (int n = 2; std::filesystem::exists(target, ec); ++n) target = path + ".broken." + std::to_string(n);
+  std::filesystem::rename(path, target, ec);
+  if (ec) {
+    log_warning("Could not move the unreadable run save aside: {}", ec.message());
+    return "";
+  }
+  log_warning("Unreadable run save moved to {}", target);
+  return target;
+}
+
+void reset_card_collection(Game& g) {
+  Value cards = Value::object();
+  Value buffs = Value::object();
+  for (const auto& [id, row] : GameData::CHARACTERS()) {
+    cards[id] = Value::array();
+    buffs[id] = Value::array();
+  }
+  g.profile.discovered_character_cards = std::move(cards);
+  g.profile.discovered_character_buffs = std::move(buffs);
+  g.profile.discovered_relics.clear();
+  g.profile.discovered_enemies.clear();
+  g.profile.discovered_events.clear();
+}
+
+ScreenId run_screen_to_open(ScreenId saved) {
+  switch (saved) {
+    case ScreenId::combat:
+    case ScreenId::reward:
+    case ScreenId::rest:
+    case ScreenId::shop:
+    case ScreenId::event:
+    case ScreenId::event_choice:
+    case ScreenId::event_offer:
+    case ScreenId::event_relic_choice:
+    case ScreenId::deck:
+    case ScreenId::upgrade:
+    case ScreenId::remove:
+    case ScreenId::event_remove:
+      return saved;
+    default:
+      return ScreenId::map;
+  }
+}
+
+void render_run_screen(Game& g, ScreenId screen) {
+  const ScreenId open = run_screen_to_open(screen);
+  if (open == ScreenId::reward) return g.hooks.render_reward(g);
+  if (open == ScreenId::remove) return g.hooks.render_remove_card(g, shop_price_with_discount(g, 60));
+  g.hooks.render_screen(g, open);
+}
+
+void continue_saved_game(Game& g) {
+  if (Control* root = g.nodes.root.get(); root && root->get_tree()) root->get_tree()->set_paused(false);
+  if (Control* pause = g.screen_refs.pause_overlay.get()) pause->queue_free();
+  g.screen_refs.pause_overlay = {};
+
+  g.run.game_mode = "single";
+  if (g.hooks.is_in_lobby(g)) g.hooks.leave_lobby(g);
+
+  if (!g.hooks.load_run_game(g)) {
+    move_run_save_aside(g);
+    g.hooks.render_screen(g, ScreenId::game_hub);
+    return;
+  }
+  render_run_screen(g, screen_id_from_name(g.shell.current_screen));
+}
+
+}  // namespace qv
