@@ -16,16 +16,12 @@
 #include "platform/control.h"
 #include "support/game_harness.h"
 #include "support/headless_driver.h"
+#include "support/run_now.h"
 
 namespace qv {
 namespace {
 
-void run_now(Task<void> task) {
-  auto h = task.release();
-  h.resume();
-  EXPECT_TRUE(h.done());
-  h.destroy();
-}
+using test::run_now;
 
 class CombatStartTest : public ::testing::Test {
  protected:

@@ -8,30 +8,12 @@
 #include "combat/statuses.h"
 #include "content/card_entry.h"
 #include "support/game_harness.h"
+#include "support/run_now.h"
 
 namespace qv {
 namespace {
 
-// Runs a task that completes inside the call (the headless presentation never suspends).
-template <class T>
-T run_now(Task<T> task) {
-  T out{};
-  auto wrap = [](Task<T> t, T& o) -> Task<void> { o = co_await std::move(t); };
-  Task<void> w = wrap(std::move(task), out);
-  auto h = w.release();
-  h.resume();
-  EXPECT_TRUE(h.done());
-  h.destroy();
-  return out;
-}
-void run_now(Task<void> task) {
-  auto wrap = [](Task<void> t) -> Task<void> { co_await std::move(t); };
-  Task<void> w = wrap(std::move(task));
-  auto h = w.release();
-  h.resume();
-  EXPECT_TRUE(h.done());
-  h.destroy();
-}
+using test::run_now;
 
 TEST(StatusInfo, OrderNamesAndTerms) {
   EXPECT_EQ(STATUS_INFO.size(), 55u);

@@ -7,29 +7,12 @@
 #include "combat/piles.h"
 #include "combat/turn_cycle.h"
 #include "combat_fixture.h"
+#include "support/run_now.h"
 
 namespace qv {
 namespace {
 
-template <class T>
-T run_now(Task<T> task) {
-  T out{};
-  auto wrap = [](Task<T> t, T& o) -> Task<void> { o = co_await std::move(t); };
-  Task<void> w = wrap(std::move(task), out);
-  auto h = w.release();
-  h.resume();
-  EXPECT_TRUE(h.done());
-  h.destroy();
-  return out;
-}
-void run_now(Task<void> task) {
-  auto wrap = [](Task<void> t) -> Task<void> { co_await std::move(t); };
-  Task<void> w = wrap(std::move(task));
-  auto h = w.release();
-  h.resume();
-  EXPECT_TRUE(h.done());
-  h.destroy();
-}
+using test::run_now;
 
 class TurnCycleTest : public test::CombatTest {
  protected:

@@ -7,16 +7,12 @@
 #include "combat/combat_outcome.h"
 #include "combat/ninja_escape.h"
 #include "combat_fixture.h"
+#include "support/run_now.h"
 
 namespace qv {
 namespace {
 
-void run_now(Task<void> task) {
-  auto h = task.release();
-  h.resume();
-  EXPECT_TRUE(h.done());
-  h.destroy();
-}
+using test::run_now;
 
 // Records the victory and can hold plays in the queue or leave the screen during the tween.
 class FakeOutcomes : public CombatOutcomes {
