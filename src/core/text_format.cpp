@@ -83,16 +83,16 @@ std::string as_text(const FormatArg::Storage& a) {
   return std::get<std::string>(a);
 }
 
-// The printf spec of a checked directive without its position and length modifiers.
-std::string plain_spec(const FormatPiece& d, char conversion) {
-  std::string spec = "%";
-  if (d.left) spec += '-';
-  if (d.plus) spec += '+';
-  if (d.zero) spec += '0';
-  if (d.width >= 0) spec += std::to_string(d.width);
-  if (d.precision >= 0) spec += "." + std::to_string(d.precision);
-  spec += conversion;
-  return spec;
+// The printf directive of a checked piece, without its position and length modifiers.
+std::string plain_directive(const FormatPiece& d, char conversion) {
+  std::string out = "%";
+  if (d.left) out += '-';
+  if (d.plus) out += '+';
+  if (d.zero) out += '0';
+  if (d.width >= 0) out += std::to_string(d.width);
+  if (d.precision >= 0) out += "." + std::to_string(d.precision);
+  out += conversion;
+  return out;
 }
 
 std::string pad(std::string s, const FormatPiece& d) {
@@ -124,14 +124,14 @@ std::string format_one(const FormatPiece& d, const FormatArg::Storage& a) {
         } else {
           return as_text(a);  // the wrong type shows as it is
         }
-        return fmt::sprintf(plain_spec(d, 'd'), v);
+        return fmt::sprintf(plain_directive(d, 'd'), v);
       }
       case 'o':
       case 'x':
       case 'X': {
         auto* i = std::get_if<int64_t>(&a);
         if (!i) return as_text(a);
-        return fmt::sprintf(plain_spec(d, d.conversion), uint64_t(*i));
+        return fmt::sprintf(plain_directive(d, d.conversion), uint64_t(*i));
       }
       case 'f':
       case 'F':
@@ -146,7 +146,7 @@ std::string format_one(const FormatPiece& d, const FormatArg::Storage& a) {
           v = double(*i);
         else
           return as_text(a);
-        return fmt::sprintf(plain_spec(d, d.conversion), v);
+        return fmt::sprintf(plain_directive(d, d.conversion), v);
       }
       case 'c': {
         std::string s;
