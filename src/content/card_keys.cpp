@@ -224,12 +224,6 @@ const std::unordered_map<std::string_view, const CardKey*>& key_index() {
   return index;
 }
 
-const Value* field(const Value& rec, std::string_view key) {
-  if (!rec.is_object()) return nullptr;
-  auto it = rec.find(key);
-  return it == rec.end() ? nullptr : &*it;
-}
-
 }  // namespace
 
 const std::vector<CardKey>& card_keys() {
@@ -338,24 +332,24 @@ bool value_has_kind(const Value& v, KeyKind kind) {
 }
 
 bool has_key(const Value& rec, std::string_view key) {
-  return field(rec, key) != nullptr;
+  return find_field(rec, key) != nullptr;
 }
 
 int64_t card_int(const Value& rec, std::string_view key) {
   const CardKey* k = find_card_key(key);
   int64_t def = k ? k->default_int : 0;
-  const Value* v = field(rec, key);
+  const Value* v = find_field(rec, key);
   if (!v || !v->is_number()) return def;
   return get_int(rec, key, def);
 }
 
 bool card_flag(const Value& rec, std::string_view key) {
-  const Value* v = field(rec, key);
+  const Value* v = find_field(rec, key);
   return v && v->is_boolean() && v->get<bool>();
 }
 
 std::string card_string(const Value& rec, std::string_view key) {
-  const Value* v = field(rec, key);
+  const Value* v = find_field(rec, key);
   if (v && v->is_string()) return v->get<std::string>();
   if (key == "music_note") {
     std::string type = get_string(rec, "type");
@@ -368,7 +362,7 @@ std::string card_string(const Value& rec, std::string_view key) {
 
 std::vector<std::string> card_id_list(const Value& rec, std::string_view key) {
   std::vector<std::string> out;
-  const Value* v = field(rec, key);
+  const Value* v = find_field(rec, key);
   if (!v || !v->is_array()) return out;
   for (const Value& e : *v) {
     if (e.is_string()) out.push_back(e.get<std::string>());
@@ -378,7 +372,7 @@ std::vector<std::string> card_id_list(const Value& rec, std::string_view key) {
 
 const Value& card_record(const Value& rec, std::string_view key) {
   static const Value empty = Value::object();
-  const Value* v = field(rec, key);
+  const Value* v = find_field(rec, key);
   return v && v->is_object() ? *v : empty;
 }
 

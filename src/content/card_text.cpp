@@ -196,12 +196,6 @@ const std::unordered_map<std::string_view, std::string_view>& numeric_placeholde
   return map;
 }
 
-const Value* field(const Value& rec, std::string_view key) {
-  if (!rec.is_object()) return nullptr;
-  auto it = rec.find(key);
-  return it == rec.end() ? nullptr : &*it;
-}
-
 std::string number_text(const Value& v) {
   if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());
   if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
@@ -237,11 +231,11 @@ std::string fill_card_template(std::string_view tmpl, const Value& record) {
 
     auto it = numeric.find(name);
     if (it != numeric.end()) {
-      const Value* v = field(record, it->second);
+      const Value* v = find_field(record, it->second);
       out += v && v->is_number() ? number_text(*v) : "0";
       continue;
     }
-    const Value* v = field(record, name);
+    const Value* v = find_field(record, name);
     if (v && v->is_number()) {
       out += number_text(*v);
     } else if (v && v->is_string()) {

@@ -134,12 +134,6 @@ const std::unordered_map<std::string_view, const EnemyKey*>& key_index() {
   return index;
 }
 
-const Value* field(const Value& rec, std::string_view key) {
-  if (!rec.is_object()) return nullptr;
-  auto it = rec.find(key);
-  return it == rec.end() ? nullptr : &*it;
-}
-
 const Value& empty_list() {
   static const Value empty = Value::array();
   return empty;
@@ -176,18 +170,18 @@ std::string_view enemy_key_scope_name(EnemyKeyScope scope) {
 int64_t enemy_int(const Value& rec, std::string_view key) {
   const EnemyKey* k = find_enemy_key(key);
   const int64_t def = k && k->kind == K::whole ? k->default_int : 0;
-  const Value* v = field(rec, key);
+  const Value* v = find_field(rec, key);
   const int64_t read = v && v->is_number() ? get_int(rec, key, def) : def;
   return k && k->kind == K::whole ? std::clamp(read, k->min, k->max) : read;
 }
 
 bool enemy_flag(const Value& rec, std::string_view key) {
-  const Value* v = field(rec, key);
+  const Value* v = find_field(rec, key);
   return v && v->is_boolean() && v->get<bool>();
 }
 
 std::string enemy_string(const Value& rec, std::string_view key) {
-  const Value* v = field(rec, key);
+  const Value* v = find_field(rec, key);
   if (v && v->is_string()) return v->get<std::string>();
   const EnemyKey* k = find_enemy_key(key);
   return k && k->kind == K::text ? std::string(k->default_text) : std::string();
@@ -196,14 +190,14 @@ std::string enemy_string(const Value& rec, std::string_view key) {
 double enemy_real(const Value& rec, std::string_view key) {
   const EnemyKey* k = find_enemy_key(key);
   const double def = k && k->kind == K::real ? k->default_real : 0.0;
-  const Value* v = field(rec, key);
+  const Value* v = find_field(rec, key);
   if (!v || !v->is_number()) return def;
   const double d = v->get<double>();
   return std::isfinite(d) ? d : def;
 }
 
 const Value& enemy_steps(const Value& row, std::string_view key) {
-  const Value* v = field(row, key);
+  const Value* v = find_field(row, key);
   if (v && v->is_array()) return *v;
   if (key == "phase2_pattern" || key == "phase3_pattern") return enemy_steps(row, "pattern");
   return empty_list();
@@ -211,7 +205,7 @@ const Value& enemy_steps(const Value& row, std::string_view key) {
 
 std::vector<SpawnEntry> enemy_death_spawns(const Value& row) {
   std::vector<SpawnEntry> out;
-  const Value* v = field(row, "death_spawns");
+  const Value* v = find_field(row, "death_spawns");
   if (!v || !v->is_array()) return out;
   for (const Value& e : *v) {
     out.push_back({enemy_string(e, "id"), enemy_int(e, "count"), enemy_real(e, "hp_scale"),

@@ -48,6 +48,10 @@ std::string as_string(const Value* v, std::string_view def) {
 
 }  // namespace
 
+const Value* find_field(const Value& rec, std::string_view key) {
+  return lookup(rec, key);
+}
+
 bool has(const Value& rec, std::string_view key) {
   return lookup(rec, key) != nullptr;
 }

@@ -15,6 +15,8 @@ using Value = nlohmann::ordered_json;
 
 // True when `rec` is a dictionary holding `key` (of any type, null included).
 bool has(const Value& rec, std::string_view key);
+// The value stored under `key`, or nullptr when `rec` is not a dictionary or lacks the key.
+const Value* find_field(const Value& rec, std::string_view key);
 
 // Integer reader; floats are truncated toward zero, bools read as 0/1, anything else is `def`.
 int64_t get_int(const Value& rec, std::string_view key, int64_t def = 0);
