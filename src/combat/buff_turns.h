@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/task.h"
+
 namespace qv {
 
 struct Game;
@@ -15,5 +17,8 @@ void apply_merchant_turn_start_effects(Game& g);
 int64_t apply_swordsman_turn_start_effects(Game& g);
 void apply_witch_turn_start_effects(Game& g);
 void apply_buff_turn_start_effects(Game& g, int64_t turn_number);
+// The starting buff at combat start: the expansion opening, the buff's own row, then the turn-start
+// effects of turn 1. Nothing at all without a buff.
+Task<void> apply_combat_start_buff(Game& g);
 
 }  // namespace qv

@@ -1,7 +1,8 @@
 #pragma once
-// The witch's familiars, instability and codex as the turn cycle calls them. Until those rules are
-// written these are their inert cases: no familiar, no instability, no codex.
+// The witch's familiars, commands, choir, instability and codex.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/task.h"
@@ -10,11 +11,30 @@ namespace qv {
 
 struct Game;
 
-// End of the player's turn: instability's life cost. True when it left the player dead.
+// "black_cat", "raven", "toad", "stoat", in the order of their automatic events.
+inline constexpr std::string_view WITCH_FAMILIARS[] = {"black_cat", "raven", "toad", "stoat"};
+
+std::string witch_familiar_name(std::string_view familiar_id);
+std::string witch_familiar_description(std::string_view familiar_id);
+
+void summon_witch_familiar(Game& g, std::string_view familiar_id);
+// Ids are taken by value: the tasks start lazily and may outlive the caller's text. An empty id
+// means the current familiar. Each answers the cards it drew.
+Task<int64_t> activate_witch_familiar_once(Game& g, std::string familiar_id = {});
+Task<int64_t> command_witch_familiar(Game& g, int64_t times = 1);
+// The summoned familiar's automatic trigger of the turn for `event_id` ("skill", "exhaust",
+// "debuff", "defense").
+Task<int64_t> trigger_witch_familiar_auto(Game& g, std::string event_id);
+Task<int64_t> activate_witch_familiar_choir(Game& g, int64_t repeats);
+int64_t tutor_familiar_command_cards(Game& g, int64_t amount);
+bool refresh_current_familiar_auto(Game& g);
+std::string dismiss_current_witch_familiar(Game& g);
+
+int64_t stabilize_witch_instability(Game& g, int64_t amount);
+Task<int64_t> gain_witch_instability(Game& g, int64_t amount);
+// End of the player's turn: instability's eruptions. True when the player is dead afterwards.
 Task<bool> tick_witch_instability(Game& g);
-// The summoned familiar's automatic trigger of the turn for `trigger` ("skill", "exhaust", ...).
-Task<void> trigger_witch_familiar_auto(Game& g, std::string_view trigger);
-// The codex cards of a new turn.
-void grant_witch_codex_cards(Game& g);
+// The codex cards of a new turn; answers the cards granted.
+int64_t grant_witch_codex_cards(Game& g);
 
 }  // namespace qv

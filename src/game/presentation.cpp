@@ -58,7 +58,18 @@ void play_game_sfx(Game& g, std::string_view kind, double pitch_min, double pitc
 }
 
 void play_card_sfx(Game& g, std::string_view kind) {
-  play_sound_in(g, SoundGroup::card, kind, 0.97, 1.03);
+  if (auto pitch = request_card_sfx_pitch(g, kind)) play_card_sfx_at(g, kind, *pitch);
+}
+
+std::optional<double> request_card_sfx_pitch(Game& g, std::string_view kind) {
+  if (!is_sound_kind(SoundGroup::card, kind)) return std::nullopt;
+  if (!g.presentation->has_sound_player(SoundGroup::card, kind)) return std::nullopt;
+  return g.shell.rng.randf_range(0.97, 1.03);
+}
+
+void play_card_sfx_at(Game& g, std::string_view kind, double pitch) {
+  if (!is_sound_kind(SoundGroup::card, kind)) return;
+  g.presentation->play_sound(g, SoundGroup::card, kind, pitch);
 }
 
 void play_game_sfx_for_combat_fx(Game& g, std::string_view kind, int64_t value,
@@ -85,6 +96,18 @@ void play_game_sfx_for_combat_fx(Game& g, std::string_view kind, int64_t value,
 void spawn_damage_fx(Game& g, FxTarget target, int64_t value, std::string_view damage_type, double duration) {
   play_game_sfx_for_combat_fx(g, "hurt", value, damage_type);
   g.presentation->spawn_damage_fx(g, target, value, damage_type, duration);
+}
+
+Task<WaitResult> play_combat_fx(Game& g, std::string kind, FxTarget from, FxTarget to, int64_t value,
+                                double duration) {
+  play_game_sfx_for_combat_fx(g, kind, value);
+  co_return co_await g.presentation->combat_fx(g, kind, from, to, value, duration);
+}
+
+Task<WaitResult> play_damage_fx(Game& g, FxTarget target, int64_t value, std::string damage_type,
+                                double duration) {
+  play_game_sfx_for_combat_fx(g, "hurt", value, damage_type);
+  co_return co_await g.presentation->damage_fx(g, target, value, damage_type, duration);
 }
 
 }  // namespace qv

@@ -13,10 +13,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/value.h"
+#include "platform/ref.h"
 #include "platform/task.h"
 
 namespace qv {
@@ -67,6 +71,45 @@ class Presentation {
   // Waits. Durations follow `animation_speed`.
   virtual Task<WaitResult> next_frame(Game& g) = 0;
   virtual Task<WaitResult> animate_draw_cards(Game& g, int64_t drawn_count) = 0;
+
+  // Card play. `card_node` is the played widget, or an empty handle when the play has none; a
+  // missing or freed widget makes the flight return at once. `card` is its effective record.
+  virtual void show_drag_target(Game&, bool /*show*/) {}
+  virtual void pulse_combat_energy(Game&) {}
+  // 0.32 s to the card's target, then its impact.
+  virtual Task<WaitResult> animate_card_to_target(Game&, NodeHandle /*card_node*/, const Value& /*card*/) {
+    co_return WaitResult::done;
+  }
+  // 0.3 s to its pile (exhaust or discard), fading.
+  virtual Task<WaitResult> animate_card_to_pile(Game&, NodeHandle /*card_node*/, const Value& /*card*/) {
+    co_return WaitResult::done;
+  }
+  // The drawing of one combat effect from one side to the other, with its floating label (the
+  // sound is requested by qv::play_combat_fx before this is called).
+  virtual Task<WaitResult> combat_fx(Game&, std::string_view /*kind*/, FxTarget /*from*/, FxTarget /*to*/,
+                                     int64_t /*value*/, double /*duration*/) {
+    co_return WaitResult::done;
+  }
+  // The "hurt" drawing with its damage number, waited for.
+  virtual Task<WaitResult> damage_fx(Game&, FxTarget /*target*/, int64_t /*value*/,
+                                     std::string_view /*damage_type*/, double /*duration*/) {
+    co_return WaitResult::done;
+  }
+
+  // Enemy round: one resolved attack (its hits, the damage through block and the block it broke),
+  // and the end-of-turn discard of the hand entries at `indices`.
+  virtual Task<WaitResult> animate_enemy_attack(Game&, int64_t /*hits*/, int64_t /*damage_per_hit*/,
+                                                int64_t /*total_dealt*/, int64_t /*blocked*/) {
+    co_return WaitResult::done;
+  }
+  virtual Task<WaitResult> animate_end_turn_discard(Game&, std::vector<int64_t> /*indices*/) {
+    co_return WaitResult::done;
+  }
+
+  // The follow-up choice's overlay: shown for `pending_combat_choice`, closed when the choice ends.
+  // Headless, showing opens an invisible overlay so the picks can be driven.
+  virtual void show_combat_choice_overlay(Game&) {}
+  virtual void close_combat_choice_overlay(Game&) {}
 };
 
 // Completes everything at once. Every kind of the sound tables has a player unless a test takes it
@@ -97,6 +140,10 @@ class HeadlessPresentation : public Presentation {
 // nothing; otherwise the pitch is drawn uniformly from `rng` in [pitch_min, pitch_max].
 void play_game_sfx(Game& g, std::string_view kind, double pitch_min = 0.97, double pitch_max = 1.03);
 void play_card_sfx(Game& g, std::string_view kind);
+// The card sound split in two: the check and the one pitch draw (none when the kind has no
+// player), then the play at that pitch. play_card_sfx is the two in sequence.
+std::optional<double> request_card_sfx_pitch(Game& g, std::string_view kind);
+void play_card_sfx_at(Game& g, std::string_view kind, double pitch);
 // The sound of one combat effect ("hurt" gives "hit", or "block_hit" at 0; "stain" and
 // "virulent_poison" play "poison" higher and lower; a kind without a sound plays nothing).
 void play_game_sfx_for_combat_fx(Game& g, std::string_view kind, int64_t value,
@@ -104,5 +151,13 @@ void play_game_sfx_for_combat_fx(Game& g, std::string_view kind, int64_t value,
 // A damage number that is not waited for: its "hurt" sound, then the drawing.
 void spawn_damage_fx(Game& g, FxTarget target, int64_t value, std::string_view damage_type = "direct",
                      double duration = 0.56);
+
+// Awaited effect drawings (texts by value: the tasks start lazily): the effect's sound is requested first
+// (also without a display), then the presentation draws it. Durations are at speed 1; the presentation
+// divides by the speed.
+Task<WaitResult> play_combat_fx(Game& g, std::string kind, FxTarget from, FxTarget to, int64_t value,
+                                double duration = 0.34);
+Task<WaitResult> play_damage_fx(Game& g, FxTarget target, int64_t value, std::string damage_type = "physical",
+                                double duration = 0.38);
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/value.h"
 
@@ -21,6 +22,19 @@ class Services {
   virtual void record_healing(int64_t healed, int64_t block);
   virtual void record_hp_lost(int64_t amount);
   virtual void record_resource_state(const Value& resources);
+  // Combat events. The defaults record nothing.
+  virtual void begin_combat() {}
+  virtual void discover_enemy(std::string_view /*enemy_id*/) {}
+  // One played card: the card-play record (27 keys).
+  virtual void record_card_played(const Value& /*record*/) {}
+  // After every counter-attack: whether it did HP damage and left the enemy at 0 HP.
+  virtual void record_counter_kill(bool /*killed*/) {}
+  virtual void record_debt_repaid(int64_t /*amount*/) {}
+  virtual void record_familiar(std::string_view /*familiar_id*/) {}
+  virtual void record_familiar_commands(int64_t /*amount*/) {}
+  virtual void record_instability(int64_t /*value*/) {}
+  // Collection: marks cards discovered (the witch's codex cards).
+  virtual void discover_character_cards(const std::vector<std::string>& /*card_ids*/) {}
 
   // Permanent talents, read from the snapshot taken at run start. The default knows no talent
   // table: ranks come from `run_talent_snapshot`, values are 0.

@@ -62,6 +62,37 @@ class RecordingPresentation : public HeadlessPresentation {
     co_return cancel_waits ? WaitResult::cancelled : WaitResult::done;
   }
 
+  void show_drag_target(Game&, bool show) override {
+    calls.push_back(std::string("show_drag_target:") + (show ? "true" : "false"));
+  }
+  void pulse_combat_energy(Game&) override { calls.push_back("pulse_combat_energy"); }
+  Task<WaitResult> animate_card_to_target(Game&, NodeHandle, const Value& card) override {
+    return wait("animate_card_to_target:" + get_string(card, "id"));
+  }
+  Task<WaitResult> animate_card_to_pile(Game&, NodeHandle, const Value& card) override {
+    return wait("animate_card_to_pile:" + get_string(card, "id"));
+  }
+  Task<WaitResult> combat_fx(Game&, std::string_view kind, FxTarget from, FxTarget to, int64_t value,
+                             double) override {
+    return wait("combat_fx:" + std::string(kind) + ":" + name(from) + ":" + name(to) + ":" +
+                std::to_string(value));
+  }
+  Task<WaitResult> damage_fx(Game&, FxTarget target, int64_t value, std::string_view type, double) override {
+    return wait("damage_fx:" + name(target) + ":" + std::to_string(value) + ":" + std::string(type));
+  }
+  Task<WaitResult> animate_enemy_attack(Game&, int64_t hits, int64_t per_hit, int64_t dealt,
+                                        int64_t blocked) override {
+    return wait("animate_enemy_attack:" + std::to_string(hits) + ":" + std::to_string(per_hit) + ":" +
+                std::to_string(dealt) + ":" + std::to_string(blocked));
+  }
+  Task<WaitResult> animate_end_turn_discard(Game&, std::vector<int64_t> indices) override {
+    std::string c = "animate_end_turn_discard";
+    for (int64_t i : indices) c += ":" + std::to_string(i);
+    return wait(std::move(c));
+  }
+  void show_combat_choice_overlay(Game&) override { calls.push_back("show_combat_choice_overlay"); }
+  void close_combat_choice_overlay(Game&) override { calls.push_back("close_combat_choice_overlay"); }
+
   // The kinds of the game sounds played, in order.
   std::vector<std::string> game_sound_kinds() const {
     std::vector<std::string> out;
@@ -77,6 +108,12 @@ class RecordingPresentation : public HeadlessPresentation {
   }
 
  private:
+  // Records the call, then completes or cancels as the test asks.
+  Task<WaitResult> wait(std::string call) {
+    ++waits;
+    calls.push_back(std::move(call));
+    co_return cancel_waits ? WaitResult::cancelled : WaitResult::done;
+  }
   static std::string name(FxTarget t) { return t == FxTarget::player ? "player" : "enemy"; }
 };
 

@@ -18,6 +18,15 @@ class RecordingServices : public Services {
   std::vector<std::pair<int64_t, int64_t>> healing;  // (healed, block) per record_healing
   std::vector<int64_t> hp_lost;
   std::vector<Value> resource_states;
+  int begin_combat_calls = 0;
+  std::vector<std::string> discovered_enemies;
+  std::vector<Value> cards_played;
+  std::vector<bool> counter_kills;
+  std::vector<int64_t> debts_repaid;
+  std::vector<std::string> familiars;
+  std::vector<int64_t> familiar_commands;
+  std::vector<int64_t> instability;
+  std::vector<std::string> discovered_cards;
   std::map<std::string, int64_t, std::less<>> talent_values;
   std::map<std::string, int64_t, std::less<>> talent_ranks;
   std::map<int64_t, std::string> sender_names;
@@ -25,6 +34,17 @@ class RecordingServices : public Services {
   void record_healing(int64_t healed, int64_t block) override { healing.emplace_back(healed, block); }
   void record_hp_lost(int64_t amount) override { hp_lost.push_back(amount); }
   void record_resource_state(const Value& resources) override { resource_states.push_back(resources); }
+  void begin_combat() override { ++begin_combat_calls; }
+  void discover_enemy(std::string_view id) override { discovered_enemies.emplace_back(id); }
+  void record_card_played(const Value& record) override { cards_played.push_back(record); }
+  void record_counter_kill(bool killed) override { counter_kills.push_back(killed); }
+  void record_debt_repaid(int64_t amount) override { debts_repaid.push_back(amount); }
+  void record_familiar(std::string_view id) override { familiars.emplace_back(id); }
+  void record_familiar_commands(int64_t amount) override { familiar_commands.push_back(amount); }
+  void record_instability(int64_t value) override { instability.push_back(value); }
+  void discover_character_cards(const std::vector<std::string>& ids) override {
+    discovered_cards.insert(discovered_cards.end(), ids.begin(), ids.end());
+  }
 
   int64_t meta_talent_value(const Game&, std::string_view id) const override {
     auto it = talent_values.find(id);
