@@ -530,6 +530,8 @@ struct MultiplayerState {
   int64_t multiplayer_pending_card_index = -1;
   int64_t multiplayer_round_number = -1;
   int64_t multiplayer_enemy_phase_started_round = -1;
+  // The co-op chat lines; emptied when a co-op run is left from the pause menu.
+  Value multiplayer_chat_messages = Value::array();
 };
 
 template <StateOf<MultiplayerState> S, class F>
@@ -539,6 +541,7 @@ void visit_fields(S& s, F&& f) {
   f("multiplayer_pending_card_index", s.multiplayer_pending_card_index, UNSAVED);
   f("multiplayer_round_number", s.multiplayer_round_number, UNSAVED);
   f("multiplayer_enemy_phase_started_round", s.multiplayer_enemy_phase_started_round, UNSAVED);
+  f("multiplayer_chat_messages", s.multiplayer_chat_messages, UNSAVED);
 }
 
 }  // namespace qv
