@@ -16,15 +16,6 @@ namespace qv {
 
 namespace {
 
-// The shell's own children that outlive every page.
-bool is_persistent(const Node* n, const Game& g) {
-  if (n->get_meta_bool("persistent_multiplayer_ui")) return true;
-  const Node* layout = g.nodes.game_canvas_layout.get();
-  const Node* hotkey = g.nodes.pause_hotkey.get();
-  const Node* splash = g.nodes.studio_splash.get();
-  return n == layout || n == hotkey || n == splash;
-}
-
 void blank_screen(Game& g, ScreenId id) {
   const std::string name(screen_id_name(id));
   log_info("screen: {}", name);
@@ -33,28 +24,26 @@ void blank_screen(Game& g, ScreenId id) {
     if (Control* root = g.nodes.root.get(); root && root->get_tree()) root->get_tree()->set_paused(false);
     if (Control* pause = g.screen_refs.pause_overlay.get()) pause->queue_free();
     g.screen_refs.pause_overlay = {};
+    g.shell.pause_view = "";
     if (id == ScreenId::game_hub) g.run.run_active = false;
   }
-  tear_down_page(g);
-  g.hooks.redraw_background(g);
+  g.hooks.clear_screen(g);
+}
+
+// The stand-in of another subsystem's overlay closer: the overlay goes and is forgotten.
+std::function<void(Game&)> free_overlay(Ref<Control> ScreenRefs::*field) {
+  return [field](Game& g) {
+    if (Control* c = (g.screen_refs.*field).get()) c->queue_free();
+    g.screen_refs.*field = {};
+  };
 }
 
 }  // namespace
 
-void tear_down_page(Game& g) {
-  g.shell.rendered_screen = g.shell.current_screen;
-  g.screen_refs = ScreenRefs{};
-  Control* root = g.nodes.root.get();
-  if (!root) return;
-  for (Node* child : root->get_children()) {
-    if (!is_persistent(child, g) && !child->is_queued_for_deletion()) child->queue_free();
-  }
-}
-
 ShellHooks default_shell_hooks() {
   ShellHooks h;
   h.render_screen = blank_screen;
-  h.redraw_background = [](Game&) {};
+  h.clear_screen = [](Game&) {};
   h.render_reward = [](Game& g) { g.hooks.render_screen(g, ScreenId::reward); };
   h.render_remove_card = [](Game& g, int64_t) { g.hooks.render_screen(g, ScreenId::remove); };
   h.clear_save_game = [](Game& g) {
@@ -62,7 +51,10 @@ ShellHooks default_shell_hooks() {
     std::error_code ec;
     std::filesystem::remove(g.save_paths.run, ec);
   };
-  h.close_controller_bindings = [](Game& g) { g.screens.controller_binding_pending = -1; };
+  h.close_controller_bindings = [](Game& g) {
+    g.screens.controller_binding_pending = -1;
+    free_overlay (&ScreenRefs::controller_binding_overlay)(g);
+  };
   h.prepare_page_transition = [](Game& g) { g.shell.rendered_screen = g.shell.current_screen; };
   h.sync_background_music_for_screen = [](Game&) {};
   h.stop_opening_comic = [](Game&) {};
@@ -105,6 +97,57 @@ ShellHooks default_shell_hooks() {
   h.connect_multiplayer_signal = [](Game&, std::string_view) {};
   h.refresh_connected_controller = [](Game&) {};
   h.on_joy_connection_changed = [](Game&, int64_t, bool) {};
+  h.bind_controller_button = [](Game&, int64_t, int64_t) {};
+  h.show_controller_bindings = [](Game&) {};
+  h.controller_action_for_button = [](const Game&, int64_t button) -> int64_t {
+    for (int64_t action : CONTROLLER_ACTIONS)
+      if (action == button) return action;
+    return -1;
+  };
+  h.controller_option_popup_open = [](const Game&) { return false; };
+  h.close_controller_option_popup = [](Game&) {};
+  h.activate_controller_device = [](Game&, int64_t) {};
+  h.handle_multiplayer_chat_key = [](Game&, const InputEvent&) { return false; };
+  h.update_controller_navigation = [](Game&) {};
+  h.handle_controller_motion = [](Game&, const InputEvent&) { return false; };
+  h.handle_controller_shortcut = [](Game&, const InputEvent&) { return false; };
+  h.advance_opening_comic = [](Game&) {};
+  h.skip_opening_comic = [](Game&) {};
+  h.cycle_character_preview = [](Game&, int64_t) {};
+  h.update_controller_feedback = [](Game&) {};
+  h.push_rich_presence = [](Game&) {};
+  h.ensure_card_queue = [](Game&) {};
+  h.update_active_drag_card = [](Game&) {};
+  h.process_multiplayer_combat_watchdog = [](Game&, double) {};
+  h.update_meta_talent_preview_pointer = [](Game&) {};
+  h.ensure_controller_focus = [](Game&) {};
+  h.hide_card_keyword_help = [](Game& g) {
+    free_overlay (&ScreenRefs::card_keyword_popup)(g);
+    g.screen_refs.card_keyword_source = {};
+  };
+  h.position_card_keyword_help = [](Game&, Control&) {};
+  h.hide_upgrade_preview = [](Game& g) {
+    free_overlay (&ScreenRefs::upgrade_preview_card)(g);
+    g.screen_refs.upgrade_preview_source = {};
+  };
+  h.position_upgrade_preview = [](Game&, Control&) {};
+  h.cancel_new_game_confirmation = free_overlay(&ScreenRefs::new_game_confirm_overlay);
+  h.close_tower_choice = free_overlay(&ScreenRefs::tower_choice_overlay);
+  h.finish_discard_exhaust_choice = free_overlay(&ScreenRefs::combat_exhaust_choice_overlay);
+  h.cancel_upgrade_confirmation = [](Game& g) {
+    free_overlay (&ScreenRefs::upgrade_confirm_overlay)(g);
+    g.screens.upgrade_pending_index = -1;
+  };
+  h.cancel_card_action_confirmation = [](Game& g) {
+    free_overlay (&ScreenRefs::card_action_confirm_overlay)(g);
+    g.screens.card_action_confirm_index = -1;
+  };
+  h.hide_combat_deck = free_overlay(&ScreenRefs::deck_overlay);
+  h.hide_collection_card_detail = free_overlay(&ScreenRefs::collection_detail_overlay);
+  h.render_difficulty_select = [](Game& g, const std::string&) {
+    g.hooks.render_screen(g, ScreenId::difficulty_select);
+  };
+  h.build_settings_controls = [](Game&, Control&, std::function<void()>) {};
   h.handle_pause_shortcut = [](Game&) {};
   h.setup_background_music = [](Game&) {};
   h.setup_card_sfx = [](Game&) {};

@@ -19,13 +19,14 @@ namespace qv {
 struct Game;
 class Node;
 class Control;
+struct InputEvent;
 
 struct ShellHooks {
-  // Screens: the default sets `current_screen` and runs the stand-in teardown (a blank page). The
-  // main-menu and hub ones also lift the pause; the hub one ends the run in memory.
+  // Screens: the default sets `current_screen` and runs the teardown (a blank page). The main-menu
+  // and hub ones also lift the pause; the hub one ends the run in memory.
   std::function<void(Game&, ScreenId)> render_screen;
-  // The teardown's last step: the page backdrop for the screen on show (the shell draws it).
-  std::function<void(Game&)> redraw_background;
+  // The one teardown of the page; the shell installs it at start-up (default: nothing).
+  std::function<void(Game&)> clear_screen;
   // Run screens opened with an argument: the reward page with its own `last_reward_gold`, the
   // removal page with its price. Defaults: `render_screen`.
   std::function<void(Game&)> render_reward;
@@ -88,6 +89,49 @@ struct ShellHooks {
   std::function<std::optional<std::string>(Game&)> chat_input_text;
   std::function<void(Game&, Control&)> fit_background;
 
+  // Input routing seams (bindings overlay, joypad layer, co-op chat, opening comic, character
+  // select). Defaults: nothing is handled, and each of the eleven actions is bound to its own
+  // button number (other buttons are claimed by none: -1).
+  std::function<void(Game&, int64_t action, int64_t button)> bind_controller_button;
+  std::function<void(Game&)> show_controller_bindings;
+  std::function<int64_t(const Game&, int64_t button)> controller_action_for_button;
+  std::function<bool(const Game&)> controller_option_popup_open;
+  std::function<void(Game&)> close_controller_option_popup;
+  std::function<void(Game&, int64_t device)> activate_controller_device;
+  std::function<bool(Game&, const InputEvent&)> handle_multiplayer_chat_key;
+  std::function<void(Game&)> update_controller_navigation;
+  std::function<bool(Game&, const InputEvent&)> handle_controller_motion;
+  std::function<bool(Game&, const InputEvent&)> handle_controller_shortcut;
+  std::function<void(Game&)> advance_opening_comic;
+  std::function<void(Game&)> skip_opening_comic;
+  std::function<void(Game&, int64_t step)> cycle_character_preview;
+
+  // Frame-loop seams. Defaults do nothing, except that a popup whose source is gone is freed.
+  std::function<void(Game&)> update_controller_feedback;
+  std::function<void(Game&)> push_rich_presence;
+  std::function<void(Game&)> ensure_card_queue;
+  std::function<void(Game&)> update_active_drag_card;
+  std::function<void(Game&, double delta)> process_multiplayer_combat_watchdog;
+  std::function<void(Game&)> update_meta_talent_preview_pointer;
+  std::function<void(Game&)> ensure_controller_focus;
+  std::function<void(Game&)> hide_card_keyword_help;
+  std::function<void(Game&, Control& source)> position_card_keyword_help;
+  std::function<void(Game&)> hide_upgrade_preview;
+  std::function<void(Game&, Control& source)> position_upgrade_preview;
+
+  // Back-chain seams: the other subsystems' overlay closers. Defaults free the overlay and forget it.
+  std::function<void(Game&)> cancel_new_game_confirmation;
+  std::function<void(Game&)> close_tower_choice;
+  std::function<void(Game&)> finish_discard_exhaust_choice;
+  std::function<void(Game&)> cancel_upgrade_confirmation;
+  std::function<void(Game&)> cancel_card_action_confirmation;
+  std::function<void(Game&)> hide_combat_deck;
+  std::function<void(Game&)> hide_collection_card_detail;
+  // The difficulty page for a character (default: `render_screen`).
+  std::function<void(Game&, const std::string& character)> render_difficulty_select;
+  // The settings controls inside the pause settings view, with their back action (default: none).
+  std::function<void(Game&, Control& parent, std::function<void()> back)> build_settings_controls;
+
   // Shell II: the back and pause chain and the audio players.
   std::function<void(Game&)> handle_pause_shortcut;
   std::function<void(Game&)> setup_background_music;
@@ -107,8 +151,7 @@ struct ShellHooks {
 // Every slot at its least working implementation.
 ShellHooks default_shell_hooks();
 
-// The stand-in teardown: frees every child of the root control that is not tagged
-// `persistent_multiplayer_ui` and is not one of the shell's own persistent nodes.
-void tear_down_page(Game& g);
+// The logical actions of the joypad, in table order: A, B, X, Y, Start, the shoulders, the D-pad.
+inline constexpr int64_t CONTROLLER_ACTIONS[] = {0, 1, 2, 3, 6, 9, 10, 11, 12, 13, 14};
 
 }  // namespace qv

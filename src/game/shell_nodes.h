@@ -3,12 +3,16 @@
 // shell's children live for the process; `ScreenRefs` holds only what a teardown forgets.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "core/value.h"
 #include "platform/control.h"
 #include "platform/ref.h"
 
 namespace qv {
+
+class Image;
 
 struct ShellNodes {
   Ref<Control> root;  // the page-covering root control
@@ -18,13 +22,28 @@ struct ShellNodes {
   Ref<Node> map_vote_controller;
   Ref<Node> controller_feedback;
   Ref<Node> background_music_player, card_sfx_root, ui_sfx_root, game_sfx_root;
+  // The running page turn: it survives the teardowns of other screens while it runs.
+  Ref<Control> page_transition_layer;
+  // The old page of the pending turn (the record in `pending_page_transition` holds the rest).
+  std::shared_ptr<const Image> pending_page_snapshot;
 };
 
 // Dropped by every teardown.
 struct ScreenRefs {
   Ref<Control> pause_overlay;
-  Ref<Control> page_transition_layer;
   Ref<Control> tutorial_overlay;
+  // Overlays the back chain closes, topmost first.
+  Ref<Control> controller_binding_overlay;
+  Ref<Control> new_game_confirm_overlay;
+  Ref<Control> tower_choice_overlay;
+  Ref<Control> combat_exhaust_choice_overlay;
+  Ref<Control> upgrade_confirm_overlay;
+  Ref<Control> card_action_confirm_overlay;
+  Ref<Control> deck_overlay;
+  Ref<Control> collection_detail_overlay;
+  // Popups that follow their source control every frame.
+  Ref<Control> card_keyword_popup, card_keyword_source;
+  Ref<Control> upgrade_preview_card, upgrade_preview_source;
   Ref<Control> combat_deck_button, combat_settings_button;
   Ref<Control> map_deck_button, map_settings_button;
   Ref<Control> passive_icon;
@@ -41,6 +60,9 @@ struct ScreenFields {
   int64_t controller_binding_pending = -1;
   bool combat_layout_reuse_allowed = false;  // the combat page sets it once built
   std::string multiplayer_chat_draft;        // unsent co-op chat text, kept across teardowns
+  // The hand-card drag: its data (empty when none) and the pointer in page units.
+  Value active_drag_data = Value::object();
+  Vec2 active_drag_pointer_position;
 };
 
 // The full paths of the five save files, computed once when the game starts.

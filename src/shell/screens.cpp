@@ -18,15 +18,12 @@ namespace qv {
 namespace {
 
 // The root's children that outlive every page.
-bool survives_teardown(const Node* n, const Game& g, const Node* page_turn) {
+bool survives_teardown(const Node* n, const Game& g) {
   if (n->get_meta_bool("persistent_multiplayer_ui")) return true;
-  const Node* keep[] = {g.nodes.game_canvas_layout.get(),
-                        g.nodes.pause_hotkey.get(),
-                        g.nodes.background_music_player.get(),
-                        g.nodes.card_sfx_root.get(),
-                        g.nodes.ui_sfx_root.get(),
-                        g.nodes.game_sfx_root.get(),
-                        page_turn};
+  const Node* keep[] = {
+      g.nodes.game_canvas_layout.get(),   g.nodes.pause_hotkey.get(), g.nodes.background_music_player.get(),
+      g.nodes.card_sfx_root.get(),        g.nodes.ui_sfx_root.get(),  g.nodes.game_sfx_root.get(),
+      g.nodes.page_transition_layer.get()};
   for (const Node* k : keep)
     if (k && n == k) return true;
   return false;
@@ -42,26 +39,24 @@ void clear_screen(Game& g) {
   g.screens.combat_layout_reuse_allowed = false;
   g.hooks.stop_opening_comic(g);
   g.hooks.restore_active_drag_card(g);
+  g.screens.active_drag_data = Value::object();
 
-  // Forget every control of the old page and every overlay. The page-turn layer is a persistent
-  // child and stays known; the pause overlay is freed with the page, so the pause goes with it.
+  // Forget every control of the old page and every overlay. The pause overlay is freed with the
+  // page, so the pause goes with it: a paused game with no overlay would refuse every card play.
   if (std::optional<std::string> draft = g.hooks.chat_input_text(g))
     g.screens.multiplayer_chat_draft = *draft;
-  const Ref<Control> page_turn = g.screen_refs.page_transition_layer;
   if (g.screen_refs.pause_overlay.get()) {
     if (Control* root = g.nodes.root.get(); root && root->get_tree()) root->get_tree()->set_paused(false);
     g.shell.pause_view = "";
   }
   g.screen_refs = ScreenRefs{};
-  g.screen_refs.page_transition_layer = page_turn;
   g.screens.upgrade_pending_index = -1;
   g.screens.card_action_confirm_index = -1;
 
   Control* root = g.nodes.root.get();
   if (!root) return;
   for (Node* child : root->get_children()) {
-    if (!survives_teardown(child, g, page_turn.get()) && !child->is_queued_for_deletion())
-      child->queue_free();
+    if (!survives_teardown(child, g) && !child->is_queued_for_deletion()) child->queue_free();
   }
   g.nodes.studio_splash = {};
 

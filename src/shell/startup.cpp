@@ -13,8 +13,14 @@
 #include "platform/joypad.h"
 #include "platform/scene_tree.h"
 #include "platform/text.h"
-#include "render/ink_canvas.h"
 #include "shell/achievement_glue.h"
+#include "shell/back_chain.h"
+#include "shell/frame_loop.h"
+#include "shell/game_canvas_layout.h"
+#include "shell/input_routing.h"
+#include "shell/page_turn.h"
+#include "shell/pause_hotkey.h"
+#include "shell/screens.h"
 #include "shell/studio_splash.h"
 
 namespace qv {
@@ -40,22 +46,11 @@ Control* start_game(Game& g, SceneTree& tree) {
   Control* root = tree.root()->add_child(std::move(root_owned));
   g.nodes.root = root;
 
-  // The page layout node comes first (its real body arrives with the page layout).
-  auto layout = std::make_unique<Node>("GameCanvasLayout");
-  g.nodes.game_canvas_layout = root->add_child(std::move(layout));
-
-  // The stand-in pages get the ink renderer's paper backdrop, behind everything else.
-  g.hooks.redraw_background = [](Game& game) {
-    Control* r = game.nodes.root.get();
-    if (!r) return;
-    auto* bg = r->make_child<InkCanvas>();
-    bg->set_name("background");
-    bg->setup("background", game.shell.current_screen);
-    bg->set_rect(Rect2(Vec2(0, 0), kPage));
-    bg->set_mouse_filter(MouseFilter::ignore);
-    // Right after the page layout node, which stays first.
-    r->move_child(bg, game.nodes.game_canvas_layout.get() ? 1 : 0);
-  };
+  // The page layout node comes first; every teardown spares it.
+  g.nodes.game_canvas_layout = root->add_child(std::make_unique<GameCanvasLayout>());
+  install_shell_renderers(g);
+  install_input_routing(g);
+  install_frame_loop(g);
 
   if (g.distribution.PELMAR && !g.hooks.has_consent(g)) {
     g.shell.current_screen = "privacy_consent";
@@ -66,6 +61,21 @@ Control* start_game(Game& g, SceneTree& tree) {
   }
   initialize_game(g);
   return root;
+}
+
+void install_shell_renderers(Game& g) {
+  ShellHooks& h = g.hooks;
+  h.clear_screen = [](Game& game) { clear_screen(game); };
+  h.prepare_page_transition = [](Game& game) { prepare_page_transition(game); };
+  h.fit_background = [](Game& game, Control& c) {
+    if (GameCanvasLayout* layout = game_canvas_layout(game)) {
+      layout->fit_background(c);
+    } else {
+      c.set_rect(Rect2(Vec2(0, 0), kPage));
+      c.queue_redraw();
+    }
+  };
+  h.handle_pause_shortcut = [](Game& game) { handle_pause_shortcut(game); };
 }
 
 void prepare_save_storage(Game& g) {
@@ -88,6 +98,7 @@ void initialize_game(Game& g) {
   if (g.shell.game_initialized) return;
   g.shell.game_initialized = true;
   Control* root = g.nodes.root.get();
+  Game* game = &g;
   // 2
   g.hooks.start_local_tracking();
   // 3
@@ -103,7 +114,6 @@ void initialize_game(Game& g) {
   g.hooks.record_difficulty_progress(g.profile.highest_unlocked_difficulty);
   achievement_sync_collections(g);
   // 11
-  Game* game = &g;
   if (root) {
     auto& pads = Joypads::get().joy_connection_changed;
     if (!pads.is_connected(root, "_on_joy_connection_changed")) {
@@ -115,10 +125,10 @@ void initialize_game(Game& g) {
   // 12-13
   bind_multiplayer_signals(g);
   g.hooks.refresh_connected_controller(g);
-  // 14: the cancel key's node; its handling arrives with the back chain
+  // 14: the cancel key's node
   if (root) {
-    auto hotkey = std::make_unique<Node>("PauseHotkey");
-    g.nodes.pause_hotkey = root->add_child(std::move(hotkey));
+    g.nodes.pause_hotkey = root->add_child(
+        std::make_unique<PauseHotkey>(g, [game] { game->hooks.handle_pause_shortcut(*game); }));
   }
   // 15: after the settings, so the players take the stored volumes
   g.hooks.setup_background_music(g);

@@ -30,6 +30,9 @@ void start_platform_services(SceneTree& tree, bool headless);
 // consent gate or the initialisation at once. Returns the root control.
 Control* start_game(Game& g, SceneTree& tree);
 
+// Puts the shell's own operations into the slots: the one teardown, the page turn, the background
+// fit of the page layout and the back chain.
+void install_shell_renderers(Game& g);
 // The initialisation, once; later calls return at once.
 void initialize_game(Game& g);
 // Shows the logo splash; the main menu follows if nothing else was opened meanwhile.

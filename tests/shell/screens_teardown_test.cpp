@@ -47,7 +47,7 @@ TEST_P(Teardown, FreesThePageKeepsThePersistentChildrenAndForgetsEveryReference)
   Node* page = add("OldPage");
   auto* turn = add("Turn")->as<Control>();
   auto* pause = add("Pause")->as<Control>();
-  g.screen_refs.page_transition_layer = turn;
+  g.nodes.page_transition_layer = turn;
   g.screen_refs.pause_overlay = pause;
   g.screen_refs.passive_icon = page->as<Control>();
   h.driver.tree().set_paused(true);
@@ -69,7 +69,7 @@ TEST_P(Teardown, FreesThePageKeepsThePersistentChildrenAndForgetsEveryReference)
   EXPECT_EQ(g.screens.upgrade_pending_index, -1);
   EXPECT_EQ(g.screen_refs.passive_icon.get(), nullptr);
   EXPECT_EQ(g.screen_refs.pause_overlay.get(), nullptr);
-  EXPECT_EQ(g.screen_refs.page_transition_layer.get(), turn);
+  EXPECT_EQ(g.nodes.page_transition_layer.get(), turn);
   EXPECT_FALSE(h.driver.tree().is_paused()) << "the pause goes with its overlay";
   EXPECT_EQ(g.shell.pause_view, "");
   // Forgotten at once, gone at the end of the frame.

@@ -190,7 +190,7 @@ TEST(Startup, TeardownSparesThePersistentChildren) {
   std::vector<std::string> names;
   for (Node* c : root->get_children()) names.push_back(c->get_name());
   EXPECT_EQ(names,
-            (std::vector<std::string>{"GameCanvasLayout", "background", "PauseHotkey", "MapVoteController"}));
+            (std::vector<std::string>{"GameCanvasLayout", "PauseHotkey", "MapVoteController", "background"}));
   EXPECT_EQ(ensure_map_vote(g), vote);
 }
 
