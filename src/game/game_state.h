@@ -107,6 +107,8 @@ void visit_fields(S& s, F&& f) {
 
 struct RunState {
   bool run_active = false;
+  // Set by the ending page before its teardown: true for a won run (the ending's music reads it).
+  bool ending_victory = false;
   std::string selected_character;
   std::string selected_buff_id;
   std::string selected_archetype_id;
@@ -145,6 +147,7 @@ struct RunState {
 template <StateOf<RunState> S, class F>
 void visit_fields(S& s, F&& f) {
   f("run_active", s.run_active, SAVED);
+  f("ending_victory", s.ending_victory, UNSAVED);
   f("selected_character", s.selected_character, SAVED);
   f("selected_buff_id", s.selected_buff_id, SAVED);
   f("selected_archetype_id", s.selected_archetype_id, SAVED);
