@@ -72,6 +72,10 @@ struct ShellState {
   // Audio.
   std::string current_music_path;
   int64_t ui_hover_suppressed_until_msec = 0;
+  // Combat page: the portraits' entrance is still to play; the badge amounts of the last build
+  // ("player:burn" -> amount), to pulse the ones that changed. Both set again at combat start.
+  bool combat_intro_pending = false;
+  Value combat_status_amounts = Value::object();
 };
 
 template <StateOf<ShellState> S, class F>
@@ -100,6 +104,8 @@ void visit_fields(S& s, F&& f) {
   f("controller_dpad_held", s.controller_dpad_held, UNSAVED);
   f("current_music_path", s.current_music_path, UNSAVED);
   f("ui_hover_suppressed_until_msec", s.ui_hover_suppressed_until_msec, UNSAVED);
+  f("combat_intro_pending", s.combat_intro_pending, UNSAVED);
+  f("combat_status_amounts", s.combat_status_amounts, UNSAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -142,6 +148,7 @@ struct RunState {
   int64_t pending_buff_refreshes_remaining = STARTING_BUFF_REFRESH_LIMIT;
   int64_t ninja_escape_uses_remaining = 0;
   bool ninja_escape_available = false;
+  bool last_reward_escaped = false;  // the last combat was left by escape
 };
 
 template <StateOf<RunState> S, class F>
@@ -173,6 +180,7 @@ void visit_fields(S& s, F&& f) {
   f("pending_buff_refreshes_remaining", s.pending_buff_refreshes_remaining, SAVED);
   f("ninja_escape_uses_remaining", s.ninja_escape_uses_remaining, SAVED);
   f("ninja_escape_available", s.ninja_escape_available, SAVED);
+  f("last_reward_escaped", s.last_reward_escaped, SAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -535,6 +543,12 @@ struct MultiplayerState {
   int64_t multiplayer_enemy_phase_started_round = -1;
   // The co-op chat lines; emptied when a co-op run is left from the pause menu.
   Value multiplayer_chat_messages = Value::array();
+  // The card lock: this member holds the host's lock for its current request; the request being
+  // played; a pending-card flight already started for that request.
+  bool multiplayer_card_action_active = false;
+  int64_t multiplayer_current_action_request = 0;
+  bool multiplayer_pending_card_feedback = false;
+  int64_t multiplayer_pending_card_feedback_request = 0;
 };
 
 template <StateOf<MultiplayerState> S, class F>
@@ -545,6 +559,10 @@ void visit_fields(S& s, F&& f) {
   f("multiplayer_round_number", s.multiplayer_round_number, UNSAVED);
   f("multiplayer_enemy_phase_started_round", s.multiplayer_enemy_phase_started_round, UNSAVED);
   f("multiplayer_chat_messages", s.multiplayer_chat_messages, UNSAVED);
+  f("multiplayer_card_action_active", s.multiplayer_card_action_active, UNSAVED);
+  f("multiplayer_current_action_request", s.multiplayer_current_action_request, UNSAVED);
+  f("multiplayer_pending_card_feedback", s.multiplayer_pending_card_feedback, UNSAVED);
+  f("multiplayer_pending_card_feedback_request", s.multiplayer_pending_card_feedback_request, UNSAVED);
 }
 
 }  // namespace qv

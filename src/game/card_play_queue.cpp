@@ -1,0 +1,16 @@
+#include "game/card_play_queue.h"
+
+namespace qv {
+namespace {
+CardPlayQueue* current_queue = nullptr;
+}  // namespace
+
+CardPlayQueue* singleplayer_card_queue() {
+  return current_queue;
+}
+
+void set_singleplayer_card_queue(CardPlayQueue* queue) {
+  current_queue = queue;
+}
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+#pragma once
+// What the combat rules ask of co-op: the card lock of the host, the flight a waiting card has
+// already begun, the shared enemy state and the combat-start sync. The rules call these only while
+// `game_mode` is "multiplayer". The co-op subsystem installs its own; the default is offline.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/value.h"
+#include "platform/ref.h"
+#include "platform/task.h"
+
+namespace qv {
+
+struct Game;
+
+class CoopCardHooks {
+ public:
+  virtual ~CoopCardHooks() = default;
+  // Asks the host for the card lock of the hand card (`card` and `cost` travel along when known).
+  virtual void request_multiplayer_card_play(Game&, int64_t /*hand_index*/, NodeHandle /*card_node*/,
+                                             const Value& /*card*/, int64_t /*cost*/) {}
+  // The member's card action is over: the host may release its lock.
+  virtual void finish_multiplayer_card_action(Game&) {}
+  // Ends the flight the waiting card began when it was requested; stands in for the flight to
+  // the target.
+  virtual Task<WaitResult> finish_multiplayer_card_feedback(Game&, NodeHandle /*card_node*/,
+                                                            const Value& /*card*/) {
+    co_return WaitResult::done;
+  }
+  // The enemy fields members exchange, as they are now.
+  virtual Value capture_shared_enemy_state(const Game&) { return Value::object(); }
+  // Hands a started combat over to the co-op sync, which frees the input when the host begins.
+  virtual void begin_multiplayer_combat_sync(Game&) {}
+};
+
+// The installed hooks (the offline default unless co-op or a test installs others).
+CoopCardHooks& coop_card_hooks();
+// Null puts the default back. The caller keeps ownership.
+void set_coop_card_hooks(CoopCardHooks* hooks);
+
+}  // namespace qv
