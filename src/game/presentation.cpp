@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/game.h"
+#include "platform/control.h"
 
 namespace qv {
 
@@ -37,6 +38,19 @@ Task<WaitResult> HeadlessPresentation::next_frame(Game&) {
 
 Task<WaitResult> HeadlessPresentation::animate_draw_cards(Game&, int64_t) {
   co_return WaitResult::done;
+}
+
+void HeadlessPresentation::show_combat_choice_overlay(Game& g) {
+  auto overlay = std::make_shared<Control>("CombatChoiceOverlay");
+  overlay->set_visible(false);
+  g.screen_refs.combat_exhaust_choice_overlay = overlay.get();
+  choice_overlay_ = std::move(overlay);
+}
+
+void HeadlessPresentation::close_combat_choice_overlay(Game& g) {
+  if (choice_overlay_ && g.screen_refs.combat_exhaust_choice_overlay.get() == choice_overlay_.get())
+    g.screen_refs.combat_exhaust_choice_overlay = {};
+  choice_overlay_.reset();
 }
 
 Presentation& default_presentation() {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -131,9 +132,14 @@ class HeadlessPresentation : public Presentation {
   void show_active_enemy_portrait(Game&, int64_t) override {}
   Task<WaitResult> next_frame(Game& g) override;
   Task<WaitResult> animate_draw_cards(Game& g, int64_t drawn_count) override;
+  // An invisible overlay, held here and set as `combat_exhaust_choice_overlay`, so the picks of a
+  // follow-up choice can be driven without a page.
+  void show_combat_choice_overlay(Game& g) override;
+  void close_combat_choice_overlay(Game& g) override;
 
  private:
   std::set<std::pair<SoundGroup, std::string>> silent_;
+  std::shared_ptr<Node> choice_overlay_;
 };
 
 // Sound requests of the rules. A kind outside its table, or without a player, is ignored and draws

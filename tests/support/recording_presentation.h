@@ -90,8 +90,15 @@ class RecordingPresentation : public HeadlessPresentation {
     for (int64_t i : indices) c += ":" + std::to_string(i);
     return wait(std::move(c));
   }
-  void show_combat_choice_overlay(Game&) override { calls.push_back("show_combat_choice_overlay"); }
-  void close_combat_choice_overlay(Game&) override { calls.push_back("close_combat_choice_overlay"); }
+  // Recorded, then the headless invisible overlay opens and closes as usual.
+  void show_combat_choice_overlay(Game& g) override {
+    calls.push_back("show_combat_choice_overlay");
+    HeadlessPresentation::show_combat_choice_overlay(g);
+  }
+  void close_combat_choice_overlay(Game& g) override {
+    calls.push_back("close_combat_choice_overlay");
+    HeadlessPresentation::close_combat_choice_overlay(g);
+  }
 
   // The kinds of the game sounds played, in order.
   std::vector<std::string> game_sound_kinds() const {
