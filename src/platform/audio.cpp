@@ -247,7 +247,10 @@ Sound Sound::load(const std::string& path) {
     log_warning("Sound file could not be decoded without an audio device: {}", path);
     return s;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  // The stream is ours to close: SDL_mixer leaks it when it recognises no format in the file.
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!chunk) {
     log_warning("Sound file could not be decoded: {} ({})", path, Mix_GetError());
     return s;
