@@ -12,6 +12,7 @@
 #include "content/enemy_keys.h"
 #include "game/battle_log.h"
 #include "game/game.h"
+#include "game/presentation.h"
 #include "game/services.h"
 
 namespace qv {
@@ -104,6 +105,7 @@ EnemyAttackResult resolve_enemy_attack(Game& g, int64_t damage, int64_t hits, in
     result.counter_amount = spend_swordsman_counter(g, c.swordsman_counter);
     result.counter_dealt = damage_enemy(g, result.counter_amount);
     counter_fired = true;
+    g.services->record_counter_kill(result.counter_dealt > 0 && c.enemy_hp <= 0);
   }
   if (!result.ambush_kill && active_buff_is(g, "ninja_withdraw_counter") &&
       buff_combat_once(g, "withdraw_counter")) {
@@ -115,6 +117,13 @@ EnemyAttackResult resolve_enemy_attack(Game& g, int64_t damage, int64_t hits, in
     add_battle_log(g, "反击回流获得 2 层剑意。");
   }
 
+  // The host applies every other member's retaliation to the shared enemy; this is what ours would
+  // deal before its block.
+  const bool resolving_round = is_multiplayer(g) && g.multiplayer.multiplayer_resolving_enemy_round;
+  if (resolving_round)
+    g.multiplayer.multiplayer_round_retaliation_raw +=
+        result.counter_amount + result.trap_amount * NINJA_AMBUSH_DAMAGE;
+
   if (mirror_prevented > 0) add_battle_log(g, "返照铜镜使伤害减少 %d 点。", {mirror_prevented});
   if (feather_burned) add_battle_log(g, "灰烬羽燃尽，使你保留 1 点生命。");
   if (!result.ambush_kill) add_battle_log(g, "%s 攻击，造成 %d 点伤害。", {active_enemy_name(g), total});
@@ -123,9 +132,41 @@ EnemyAttackResult resolve_enemy_attack(Game& g, int64_t damage, int64_t hits, in
   const int64_t unblocked_strength = enemy_int(c.enemy, "on_unblocked_strength");
   if (total > 0 && unblocked_strength > 0) {
     c.enemy_strength += unblocked_strength;
+    if (resolving_round) g.multiplayer.multiplayer_round_unblocked_strength += unblocked_strength;
     add_battle_log(g, "%s命中生命后获得 %d 点锋锐。", {active_enemy_name(g), unblocked_strength});
   }
   return result;
+}
+
+Task<void> animate_enemy_attack(Game& g, EnemyAttackResult result) {
+  Presentation& p = *g.presentation;
+  if (result.trap_amount > 0) {
+    co_await play_combat_fx(g, "attack", FxTarget::player, FxTarget::enemy,
+                            result.trap_amount * NINJA_AMBUSH_DAMAGE, 0.3);
+    p.animate_hp_bar(g, FxTarget::enemy, g.combat.enemy_hp);
+    if (result.trap_dealt > 0) {
+      p.shake_art(g, FxTarget::enemy);
+      co_await play_damage_fx(g, FxTarget::enemy, result.trap_dealt, "physical", 0.36);
+    }
+  }
+  if (!result.ambush_kill) {
+    co_await play_combat_fx(g, "attack", FxTarget::enemy, FxTarget::player, 0, 0.32);
+    p.animate_hp_bar(g, FxTarget::player, g.run.player_hp);
+    if (result.dealt > 0) {
+      p.shake_art(g, FxTarget::player);
+      co_await play_damage_fx(g, FxTarget::player, result.dealt, "physical", 0.4);
+    } else {
+      co_await play_damage_fx(g, FxTarget::player, 0, "physical", 0.32);
+    }
+  }
+  if (result.counter_amount > 0) {
+    co_await play_combat_fx(g, "attack", FxTarget::player, FxTarget::enemy, result.counter_amount, 0.3);
+    p.animate_hp_bar(g, FxTarget::enemy, g.combat.enemy_hp);
+    if (result.counter_dealt > 0) {
+      p.shake_art(g, FxTarget::enemy);
+      co_await play_damage_fx(g, FxTarget::enemy, result.counter_dealt, "physical", 0.36);
+    }
+  }
 }
 
 int64_t preview_enemy_attack_damage(const Game& g, int64_t value) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "combat/resources.h"  // the ninja ambush constants
+#include "platform/task.h"
 
 namespace qv {
 
@@ -24,6 +25,11 @@ struct EnemyAttackResult {
 
 // `damage` already holds the enemy's strength and the difficulty bonus.
 EnemyAttackResult resolve_enemy_attack(Game& g, int64_t damage, int64_t hits, int64_t pierce = 0);
+
+// The attack as the player sees it, each effect awaited in turn: the ambush's strike on the enemy,
+// the enemy's strike on the player (a blocked hit when nothing got through), the counter's strike.
+// Every effect requests its sound also without a display, so a run draws the same numbers headless.
+Task<void> animate_enemy_attack(Game& g, EnemyAttackResult result);
 
 // The per-hit damage the player would take before block from a step of `value`.
 int64_t preview_enemy_attack_damage(const Game& g, int64_t value);

@@ -1,5 +1,5 @@
 #pragma once
-// The active enemy's intent, in its least form: the step of its pattern for its action counter.
+// The active enemy's intent: the adjusted step of its pattern for its action counter.
 
 #include "core/value.h"
 
@@ -7,8 +7,7 @@ namespace qv {
 
 struct Game;
 
-// A fresh copy of pattern[enemy_turn mod length]. An empty or missing pattern gives a no-op
-// {"kind": "special"} step.
+// intent_for_turn(enemy_turn): a fresh copy, never the record's own step.
 Value current_intent(const Game& g);
 
 }  // namespace qv

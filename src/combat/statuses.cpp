@@ -82,13 +82,6 @@ const StatusInfo* find_status_info(std::string_view id) {
 
 namespace {
 
-// A status effect on the enemy: its sound is a rule (it draws a pitch), the drawing waits for the
-// combat screen, which completes at once until the screen plays it.
-Task<WaitResult> play_enemy_status_fx(Game& g, std::string_view kind, int64_t value, double /*duration*/) {
-  play_game_sfx_for_combat_fx(g, kind, value);
-  co_return WaitResult::done;
-}
-
 // The starting-buff bonus of an application: `bonus` when the buff is the run's and its latch is free.
 int64_t application_bonus(Game& g, std::string_view buff_id, std::string_view key, int64_t bonus) {
   if (!active_buff_is(g, buff_id)) return 0;
@@ -192,7 +185,7 @@ ConvertedDebuffs convert_enemy_debuffs_to_poison(Game& g) {
 Task<int64_t> resolve_static_rune(Game& g, int64_t paralyze_amount, int64_t draw_amount) {
   if (g.combat.enemy_paralyze <= 0) {
     const int64_t applied = apply_enemy_paralyze(g, paralyze_amount);
-    co_await play_enemy_status_fx(g, "paralyze", applied, 0.42);
+    co_await play_combat_fx(g, "paralyze", FxTarget::enemy, FxTarget::enemy, applied, 0.42);
     co_return 0;
   }
   g.combat.enemy_paralyze -= 1;
@@ -208,20 +201,20 @@ Task<int64_t> distill_enemy_poison(Game& g, int64_t max_amount) {
   c.enemy_virulent_poison += moved;
   add_battle_log(g, "毒雾瓶将 %d 层毒素蒸馏为剧毒。", {moved});
   achievement_record_combat_state(g);
-  co_await play_enemy_status_fx(g, "virulent_poison", moved, 0.46);
+  co_await play_combat_fx(g, "virulent_poison", FxTarget::enemy, FxTarget::enemy, moved, 0.46);
   co_return moved;
 }
 
 Task<void> apply_fourfold_potion_burst(Game& g, int64_t amount) {
   if (amount <= 0) co_return;
   const StatusId burn = apply_enemy_burn(g, amount);
-  co_await play_enemy_status_fx(g, burn, amount, 0.3);
+  co_await play_combat_fx(g, burn, FxTarget::enemy, FxTarget::enemy, amount, 0.3);
   const int64_t paralyze = apply_enemy_paralyze(g, amount);
-  co_await play_enemy_status_fx(g, "paralyze", paralyze, 0.3);
+  co_await play_combat_fx(g, "paralyze", FxTarget::enemy, FxTarget::enemy, paralyze, 0.3);
   const int64_t freeze = apply_enemy_freeze(g, amount);
-  co_await play_enemy_status_fx(g, "freeze", freeze, 0.3);
+  co_await play_combat_fx(g, "freeze", FxTarget::enemy, FxTarget::enemy, freeze, 0.3);
   const StatusId stain = apply_enemy_stain(g, amount);
-  co_await play_enemy_status_fx(g, stain, amount, 0.3);
+  co_await play_combat_fx(g, stain, FxTarget::enemy, FxTarget::enemy, amount, 0.3);
 }
 
 namespace {
@@ -255,7 +248,7 @@ Task<StatusId> mirror_strongest_enemy_element(Game& g, int64_t amount) {
   // One draw even for a single candidate: the stream position is part of the rule.
   const std::string_view phase = tied[g.shell.rng.bounded(static_cast<uint32_t>(tied.size()))];
   StatusId applied = apply_phase(g, phase, amount, true);
-  co_await play_enemy_status_fx(g, applied, amount, 0.46);
+  co_await play_combat_fx(g, applied, FxTarget::enemy, FxTarget::enemy, amount, 0.46);
   co_return applied;
 }
 
@@ -268,7 +261,7 @@ Task<void> apply_random_negative_effects(Game& g, int64_t amount) {
     remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(index));
     StatusId applied = apply_phase(g, phase, 1, false);
     add_battle_log(g, "祖母的配方施加 1 层%s。", {status_name(g, applied)});
-    co_await play_enemy_status_fx(g, applied, 1, 0.34);
+    co_await play_combat_fx(g, applied, FxTarget::enemy, FxTarget::enemy, 1, 0.34);
   }
 }
 

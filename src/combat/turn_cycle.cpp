@@ -19,17 +19,21 @@
 #include "combat/expansion_turns.h"
 #include "combat/familiars.h"
 #include "combat/intent_rules.h"
+#include "combat/intents.h"
 #include "combat/piles.h"
 #include "combat/resources.h"
 #include "combat/statuses.h"
 #include "content/card_entry.h"
 #include "content/enemy_keys.h"
+#include "core/log.h"
 #include "game/achievements.h"
 #include "game/battle_log.h"
+#include "game/coop_round_hooks.h"
 #include "game/game.h"
 #include "game/presentation.h"
 #include "game/services.h"
 #include "platform/animations.h"
+#include "platform/scene_tree.h"
 
 namespace qv {
 
@@ -47,11 +51,22 @@ std::string_view turn_outcome_text(TurnOutcome outcome) {
 
 namespace {
 
-// A combat effect: its sound is a rule (it draws a pitch) with or without a display; the drawing is
-// the combat screen's, which completes at once until it plays it.
-Task<WaitResult> combat_fx(Game& g, std::string_view kind, int64_t value, std::string_view style = "") {
-  play_game_sfx_for_combat_fx(g, kind, value, style);
-  co_return WaitResult::done;
+// A fallen member reports every round at once, at the end of the frame.
+void report_turn_again_at_frame_end(Game& g) {
+  Control* root = g.nodes.root.get();
+  SceneTree* tree = root ? root->get_tree() : nullptr;
+  if (!tree) {
+    log_warning("No frame loop: the fallen member's turn is not reported again");
+    return;
+  }
+  Game* game = &g;
+  tree->call_deferred([game] { spawn(coop_round_hooks().submit_multiplayer_turn_ready(*game)); });
+}
+
+// A peer's flag: only a real true counts.
+bool payload_flag(const Value& payload, std::string_view key) {
+  const auto it = payload.find(std::string(key));
+  return it != payload.end() && it->is_boolean() && it->get<bool>();
 }
 
 bool player_dead(const Game& g) {
@@ -74,7 +89,7 @@ Task<void> enemy_attack_step(Game& g, const Value& intent, int64_t hits, int64_t
       enemy_int(intent, "block_pierce"));
   dealt = r.dealt;
   ambush_kill = r.ambush_kill;
-  co_return;
+  co_await animate_enemy_attack(g, r);
 }
 
 }  // namespace
@@ -98,8 +113,8 @@ Task<bool> tick_enemy_burn(Game& g) {
   c.enemy_burn -= 1;
   add_battle_log(g, "灼烧造成 %d 点伤害，剩余 %d 层。", {dealt, c.enemy_burn});
   g.presentation->animate_hp_bar(g, FxTarget::enemy, c.enemy_hp);
-  co_await combat_fx(g, "burn", damage);
-  co_await combat_fx(g, "hurt", dealt, "burn");
+  co_await play_combat_fx(g, "burn", FxTarget::enemy, FxTarget::enemy, damage, 0.4);
+  co_await play_damage_fx(g, FxTarget::enemy, dealt, "burn", 0.32);
   co_return c.enemy_hp <= 0;
 }
 
@@ -115,8 +130,8 @@ Task<bool> tick_enemy_poison(Game& g) {
     add_battle_log(g, "油纸蓑提供 %d 点格挡。", {gained});
   }
   g.presentation->animate_hp_bar(g, FxTarget::enemy, c.enemy_hp);
-  co_await combat_fx(g, "poison", damage);
-  co_await combat_fx(g, "hurt", damage, "poison");
+  co_await play_combat_fx(g, "poison", FxTarget::enemy, FxTarget::enemy, damage, 0.4);
+  co_await play_damage_fx(g, FxTarget::enemy, damage, "poison", 0.32);
   co_return c.enemy_hp <= 0;
 }
 
@@ -128,26 +143,32 @@ Task<bool> tick_enemy_virulent_poison(Game& g) {
   c.enemy_virulent_poison += 1;
   add_battle_log(g, "剧毒无视格挡造成 %d 点伤害，增加至 %d 层。", {damage, c.enemy_virulent_poison});
   g.presentation->animate_hp_bar(g, FxTarget::enemy, c.enemy_hp);
-  co_await combat_fx(g, "virulent_poison", damage);
-  co_await combat_fx(g, "hurt", damage, "virulent_poison");
+  co_await play_combat_fx(g, "virulent_poison", FxTarget::enemy, FxTarget::enemy, damage, 0.44);
+  co_await play_damage_fx(g, FxTarget::enemy, damage, "virulent_poison", 0.32);
   co_return c.enemy_hp <= 0;
 }
 
 Task<void> discard_hand_at_turn_end(Game& g) {
   CombatState& c = g.combat;
-  std::vector<CardEntry> kept;
-  std::vector<CardEntry> leaving;
-  for (CardEntry& card : c.hand) {
+  std::vector<int64_t> leaving;
+  for (size_t i = 0; i < c.hand.size(); ++i) {
+    CardEntry& card = c.hand[i];
     const bool retain_once = card_entry_flag(card, "retain_once");
     if (retain_once) set_card_entry_flag(card, "retain_once", false);
-    if (retain_once || get_bool(combat_card_value(g, card), "retain")) {
-      kept.push_back(std::move(card));
-    } else {
-      leaving.push_back(std::move(card));
-    }
+    if (!retain_once && !get_bool(combat_card_value(g, card), "retain"))
+      leaving.push_back(static_cast<int64_t>(i));
   }
+  co_await g.presentation->animate_end_turn_discard(g, leaving);
+  std::vector<CardEntry> kept;
   bool exhausted_temporary = false;
-  for (CardEntry& card : leaving) {
+  size_t next = 0;  // into `leaving`, which is in hand order
+  for (size_t i = 0; i < c.hand.size(); ++i) {
+    CardEntry& card = c.hand[i];
+    if (next >= leaving.size() || leaving[next] != static_cast<int64_t>(i)) {
+      kept.push_back(std::move(card));
+      continue;
+    }
+    ++next;
     if (card_entry_flag(card, "temporary")) {
       exhausted_temporary = true;
       c.exhaust_pile.push_back(std::move(card));
@@ -160,6 +181,7 @@ Task<void> discard_hand_at_turn_end(Game& g) {
     trigger_card_exhausted_relic(g);
     co_await trigger_witch_familiar_auto(g, "exhaust");
   }
+  g.presentation->show_discard_pile_count(g, static_cast<int64_t>(c.discard_pile.size()));
 }
 
 void apply_turn_end_passive(Game& g) {
@@ -174,6 +196,7 @@ void apply_turn_end_passive(Game& g) {
     if (paid > 0) {
       spend_merchant_money(g, paid * MERCHANT_MONEY_PER_DEBT, false);
       c.merchant_debt -= paid;
+      g.services->record_debt_repaid(paid);
       add_battle_log(g, "金钱偿还了 %d 层债务。", {paid});
     }
     if (c.merchant_debt > 0) {
@@ -265,14 +288,14 @@ Task<TurnOutcome> resolve_enemy_round_and_start_next_turn(Game& g, bool finalize
   const bool was_vulnerable = c.player_vulnerable > 0;
 
   if (c.enemy_freeze > 0) {
-    co_await combat_fx(g, "freeze", c.enemy_freeze);
+    co_await play_combat_fx(g, "freeze", FxTarget::enemy, FxTarget::enemy, c.enemy_freeze, 0.42);
     c.enemy_freeze -= 1;
     add_battle_log(g, "%s 被冻结，本次行动跳过。", {active_enemy_name(g)});
   } else {
-    const Value intent = intent_for_turn(g, c.enemy_turn);
+    const Value intent = current_intent(g);
     const std::string kind = enemy_string(intent, "kind");
     if (c.enemy_paralyze > 0 && (kind == "attack" || kind == "block_attack"))
-      co_await combat_fx(g, "paralyze", c.enemy_paralyze);
+      co_await play_combat_fx(g, "paralyze", FxTarget::enemy, FxTarget::enemy, c.enemy_paralyze, 0.34);
     int64_t dealt = 0;
     bool ambush_kill = false;
     if (kind == "attack") {
@@ -280,16 +303,16 @@ Task<TurnOutcome> resolve_enemy_round_and_start_next_turn(Game& g, bool finalize
     } else if (kind == "block") {
       const int64_t gained = gain_enemy_block(g, enemy_int(intent, "value"));
       add_battle_log(g, "%s 获得 %d 点格挡。", {active_enemy_name(g), gained});
-      co_await combat_fx(g, "shield", gained);
+      co_await play_combat_fx(g, "shield", FxTarget::enemy, FxTarget::enemy, gained, 0.42);
     } else if (kind == "block_attack") {
       const int64_t gained = gain_enemy_block(g, enemy_int(intent, "block"));
-      co_await combat_fx(g, "shield", gained);
+      co_await play_combat_fx(g, "shield", FxTarget::enemy, FxTarget::enemy, gained, 0.36);
       co_await enemy_attack_step(g, intent, 1, dealt, ambush_kill);
     } else if (kind == "buff") {
       const int64_t value = enemy_int(intent, "value");
       c.enemy_strength += value;
       add_battle_log(g, "%s 的锋锐提升 %d 点。", {active_enemy_name(g), value});
-      co_await combat_fx(g, "buff", value);
+      co_await play_combat_fx(g, "buff", FxTarget::enemy, FxTarget::enemy, value, 0.4);
     }
     if (!ambush_kill) apply_enemy_intent_effects(g, intent, dealt);
   }
@@ -395,6 +418,11 @@ Task<void> end_player_turn(Game& g) {
   if (c.combat_animating || combat_outcomes().singleplayer_queue_busy(g)) co_return;
   c.combat_animating = true;
   g.presentation->lock_combat_input(g);
+  if (is_multiplayer(g)) {
+    // The member only reports; the host's round commit frees the input.
+    co_await coop_round_hooks().submit_multiplayer_turn_ready(g);
+    co_return;
+  }
   TurnOutcome outcome = co_await prepare_player_turn_end(g);
   if (outcome == TurnOutcome::player_dead) {
     c.combat_animating = false;
@@ -415,6 +443,51 @@ Task<void> end_player_turn(Game& g) {
   } else {
     render_combat(g);
   }
+}
+
+void accept_multiplayer_round_commit(Game& g, const Value& payload) {
+  if (!payload.is_object()) return;
+  CombatState& c = g.combat;
+  MultiplayerState& m = g.multiplayer;
+  if (const auto it = payload.find("enemy_state"); it != payload.end() && it->is_object())
+    coop_round_hooks().apply_shared_enemy_state(g, *it);
+
+  m.multiplayer_resolving_enemy_round = false;
+  m.multiplayer_turn_ready_states = Value::object();
+  m.multiplayer_round_results = Value::object();
+  m.multiplayer_round_number = -1;
+  m.multiplayer_enemy_phase_started_round = -1;
+  m.multiplayer_turn_ready_payload = Value::object();
+  m.multiplayer_enemy_phase_payload = Value::object();
+  m.multiplayer_round_result_payload = Value::object();
+  m.multiplayer_sync_status.clear();
+
+  if (payload_flag(payload, "all_defeated")) {
+    c.combat_animating = false;
+    render_ending(g, false);
+    return;
+  }
+  if (payload_flag(payload, "enemy_defeated") || c.enemy_hp <= 0) {
+    if (player_dead(g) && c.priest_faith_active) {
+      m.multiplayer_player_defeated = true;
+      c.combat_animating = false;
+      render_ending(g, false);
+      return;
+    }
+    if (m.multiplayer_player_defeated || player_dead(g)) {
+      g.run.player_hp = 1;
+      m.multiplayer_player_defeated = false;
+    }
+    m.multiplayer_local_turn_ready = false;
+    c.combat_animating = false;
+    combat_victory(g);
+    return;
+  }
+  m.multiplayer_local_turn_ready = false;
+  c.combat_animating = m.multiplayer_player_defeated;
+  if (g.hooks.sync_multiplayer_progress) g.hooks.sync_multiplayer_progress(g);
+  render_combat(g);
+  if (m.multiplayer_player_defeated) report_turn_again_at_frame_end(g);
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/value.h"
 #include "platform/task.h"
 
 namespace qv {
@@ -36,5 +37,9 @@ void apply_turn_end_passive(Game& g);
 Task<bool> tick_enemy_burn(Game& g);
 Task<bool> tick_enemy_poison(Game& g);
 Task<bool> tick_enemy_virulent_poison(Game& g);
+
+// Co-op: the host's commit of an enemy round (the caller has checked that it came from the lobby
+// owner). A payload that is not a record changes nothing.
+void accept_multiplayer_round_commit(Game& g, const Value& payload);
 
 }  // namespace qv

@@ -549,6 +549,21 @@ struct MultiplayerState {
   int64_t multiplayer_current_action_request = 0;
   bool multiplayer_pending_card_feedback = false;
   int64_t multiplayer_pending_card_feedback_request = 0;
+  // The enemy round: being resolved on this member; what its retaliation (counters, ambush traps)
+  // would deal before block and the strength its unblocked hits gave, for the host's finish.
+  bool multiplayer_resolving_enemy_round = false;
+  int64_t multiplayer_round_retaliation_raw = 0;
+  int64_t multiplayer_round_unblocked_strength = 0;
+  // Round bookkeeping by member, the last round messages sent (re-sent on retry) and the sync line.
+  Value multiplayer_turn_ready_states = Value::object();
+  Value multiplayer_round_results = Value::object();
+  Value multiplayer_turn_ready_payload = Value::object();
+  Value multiplayer_enemy_phase_payload = Value::object();
+  Value multiplayer_round_result_payload = Value::object();
+  std::string multiplayer_sync_status;
+  // This member has ended its turn; has fallen in this combat.
+  bool multiplayer_local_turn_ready = false;
+  bool multiplayer_player_defeated = false;
 };
 
 template <StateOf<MultiplayerState> S, class F>
@@ -563,6 +578,17 @@ void visit_fields(S& s, F&& f) {
   f("multiplayer_current_action_request", s.multiplayer_current_action_request, UNSAVED);
   f("multiplayer_pending_card_feedback", s.multiplayer_pending_card_feedback, UNSAVED);
   f("multiplayer_pending_card_feedback_request", s.multiplayer_pending_card_feedback_request, UNSAVED);
+  f("multiplayer_resolving_enemy_round", s.multiplayer_resolving_enemy_round, UNSAVED);
+  f("multiplayer_round_retaliation_raw", s.multiplayer_round_retaliation_raw, UNSAVED);
+  f("multiplayer_round_unblocked_strength", s.multiplayer_round_unblocked_strength, UNSAVED);
+  f("multiplayer_turn_ready_states", s.multiplayer_turn_ready_states, UNSAVED);
+  f("multiplayer_round_results", s.multiplayer_round_results, UNSAVED);
+  f("multiplayer_turn_ready_payload", s.multiplayer_turn_ready_payload, UNSAVED);
+  f("multiplayer_enemy_phase_payload", s.multiplayer_enemy_phase_payload, UNSAVED);
+  f("multiplayer_round_result_payload", s.multiplayer_round_result_payload, UNSAVED);
+  f("multiplayer_sync_status", s.multiplayer_sync_status, UNSAVED);
+  f("multiplayer_local_turn_ready", s.multiplayer_local_turn_ready, UNSAVED);
+  f("multiplayer_player_defeated", s.multiplayer_player_defeated, UNSAVED);
 }
 
 }  // namespace qv

@@ -106,6 +106,8 @@ class Presentation {
   virtual Task<WaitResult> animate_end_turn_discard(Game&, std::vector<int64_t> /*indices*/) {
     co_return WaitResult::done;
   }
+  // The discard-pile button, when shown, takes the pile's new size.
+  virtual void show_discard_pile_count(Game&, int64_t /*count*/) {}
 
   // The follow-up choice's overlay: shown for `pending_combat_choice`, closed when the choice ends.
   // Headless, showing opens an invisible overlay so the picks can be driven.

@@ -3,7 +3,6 @@
 #include "combat/buffs.h"
 #include "combat/damage.h"
 #include "combat/difficulty.h"
-#include "combat/intents.h"
 #include "combat/piles.h"
 #include "combat/resources.h"
 #include "combat_fixture.h"
@@ -244,19 +243,6 @@ TEST_F(Damage, BuffLatchesAndCaps) {
   c.swordsman_stance = "guard";
   EXPECT_EQ(scaled_enemy_direct_damage(g, 5), 4);
   EXPECT_EQ(scaled_enemy_direct_damage(g, -5), 0);
-}
-
-TEST_F(Damage, CurrentIntentCyclesThePatternAndSurvivesAnEmptyOne) {
-  start({"origami_hound"});
-  c.enemy_turn = 4;
-  EXPECT_EQ(current_intent(g), (Value{{"kind", "attack"}, {"value", 4}, {"hits", 2}}));
-  Value step = current_intent(g);
-  step["value"] = 99;
-  EXPECT_EQ(current_intent(g)["value"], 4) << "a fresh copy";
-  c.enemy["pattern"] = Value::array();
-  EXPECT_EQ(current_intent(g), (Value{{"kind", "special"}}));
-  c.enemy.erase("pattern");
-  EXPECT_EQ(current_intent(g)["kind"], "special");
 }
 
 }  // namespace

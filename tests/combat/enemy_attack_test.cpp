@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "combat/enemy_attack.h"
 #include "combat_fixture.h"
+#include "support/run_now.h"
 
 namespace qv {
 namespace {
@@ -185,6 +188,93 @@ TEST_F(EnemyAttackTest, CounterOnlyWithHpLeft) {
   r = resolve_enemy_attack(g, 5, 1);
   EXPECT_EQ(r.counter_amount, 0);
   EXPECT_EQ(c.swordsman_counter, 4);
+}
+
+TEST_F(EnemyAttackTest, CounterKillIsReportedAfterEveryCounter) {
+  struct Case {
+    int64_t enemy_hp, enemy_block;
+    bool killed;
+  };
+  const Case cases[] = {{3, 0, true}, {20, 0, false}, {4, 4, false}};
+  for (const Case& k : cases) {
+    test::GameHarness h2;
+    h2.set_character("swordsman");
+    h2.combat().enemy_hp = k.enemy_hp;
+    h2.combat().enemy_block = k.enemy_block;
+    h2.combat().swordsman_counter = 4;
+    h2.run().player_hp = 50;
+    resolve_enemy_attack(h2.game, 5, 1);
+    EXPECT_EQ(h2.services.counter_kills, std::vector<bool>{k.killed}) << k.enemy_hp << "/" << k.enemy_block;
+  }
+  resolve_enemy_attack(g, 5, 1);  // no counter, no report
+  EXPECT_TRUE(h.services.counter_kills.empty());
+}
+
+TEST_F(EnemyAttackTest, CoopRoundTalliesRetaliationAndUnblockedStrength) {
+  struct Case {
+    const char* character;
+    bool resolving;
+    int64_t retaliation, strength;
+  };
+  // Counter 4; traps 2 sprung for 3 each; the unblocked hit gives 2 strength.
+  const Case cases[] = {{"swordsman", true, 4, 2}, {"ninja", true, 6, 2}, {"swordsman", false, 0, 0}};
+  for (const Case& k : cases) {
+    test::GameHarness h2;
+    h2.set_character(k.character);
+    h2.run().game_mode = "multiplayer";
+    h2.game.multiplayer.multiplayer_resolving_enemy_round = k.resolving;
+    h2.combat().enemy = Value{{"name", "折纸猎犬"}, {"on_unblocked_strength", 2}};
+    h2.combat().enemy_hp = 40;
+    h2.combat().swordsman_counter = 4;
+    h2.combat().ninja_traps = 2;
+    h2.run().player_hp = 50;
+    resolve_enemy_attack(h2.game, 8, 1);
+    EXPECT_EQ(h2.game.multiplayer.multiplayer_round_retaliation_raw, k.retaliation) << k.character;
+    EXPECT_EQ(h2.game.multiplayer.multiplayer_round_unblocked_strength, k.strength) << k.character;
+    EXPECT_EQ(h2.combat().enemy_strength, 2);
+  }
+}
+
+TEST_F(EnemyAttackTest, AnimationShowsAmbushStrikeAndCounterInTurn) {
+  struct Case {
+    const char* name;
+    EnemyAttackResult result;
+    std::vector<std::string> calls;
+    std::vector<std::string> sounds;
+  };
+  const std::vector<std::string> hit = {"combat_fx:attack:enemy:player:0", "animate_hp_bar:player:70",
+                                        "shake_art:player", "damage_fx:player:5:physical"};
+  const std::vector<std::string> blocked = {"combat_fx:attack:enemy:player:0", "animate_hp_bar:player:70",
+                                            "damage_fx:player:0:physical"};
+  const std::vector<std::string> ambush = {"combat_fx:attack:player:enemy:9", "animate_hp_bar:enemy:40",
+                                           "shake_art:enemy", "damage_fx:enemy:9:physical"};
+  const std::vector<std::string> counter = {"combat_fx:attack:player:enemy:4", "animate_hp_bar:enemy:40",
+                                            "shake_art:enemy", "damage_fx:enemy:4:physical"};
+  auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Case cases[] = {
+      {"hit", {.dealt = 5}, hit, {"attack", "hit"}},
+      {"blocked", {}, blocked, {"attack", "block_hit"}},
+      {"ambush kill", {.trap_amount = 3, .trap_dealt = 9, .ambush_kill = true}, ambush, {"attack", "hit"}},
+      {"ambush into block",
+       {.trap_amount = 1},
+       join({"combat_fx:attack:player:enemy:3", "animate_hp_bar:enemy:40"}, blocked),
+       {"attack", "attack", "block_hit"}},
+      {"counter",
+       {.dealt = 5, .counter_amount = 4, .counter_dealt = 4},
+       join(hit, counter),
+       {"attack", "hit", "attack", "hit"}},
+  };
+  for (const Case& k : cases) {
+    test::GameHarness h2;
+    h2.run().player_hp = 70;
+    h2.combat().enemy_hp = 40;
+    test::run_now(animate_enemy_attack(h2.game, k.result));
+    EXPECT_EQ(h2.presentation.calls, k.calls) << k.name;
+    EXPECT_EQ(h2.presentation.game_sound_kinds(), k.sounds) << k.name;
+  }
 }
 
 TEST_F(EnemyAttackTest, NegativeInputsStrikeNothing) {

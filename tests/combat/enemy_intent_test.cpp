@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "combat/intent_rules.h"
+#include "combat/intents.h"
 #include "combat_fixture.h"
 
 namespace qv {
@@ -37,6 +38,19 @@ TEST_F(EnemyIntentTest, ReverseCyclesAndHitGrowth) {
   c.enemy.erase("reverse_each_cycle");
   const std::pair<int64_t, int64_t> growth[] = {{0, 4}, {3, 5}, {6, 6}, {9, 6}, {-3, 4}};
   for (auto [t, hits] : growth) EXPECT_EQ(int_of(intent_for_turn(g, t), "hits"), hits) << t;
+}
+
+TEST_F(EnemyIntentTest, CurrentIntentIsTheAdjustedStepOfTheActionCounter) {
+  set_pattern(Value::parse(R"([{"kind":"attack","value":25},{"kind":"block","value":4}])"));
+  c.enemy["party_power_scale"] = 0.58;
+  c.enemy_turn = 2;
+  EXPECT_EQ(current_intent(g), intent_for_turn(g, 2));
+  EXPECT_EQ(int_of(current_intent(g), "value"), 14);
+  Value step = current_intent(g);
+  step["value"] = 99;
+  EXPECT_EQ(int_of(current_intent(g), "value"), 14) << "a fresh copy";
+  c.enemy_turn = -3;
+  EXPECT_EQ(current_intent(g), intent_for_turn(g, 0));
 }
 
 TEST_F(EnemyIntentTest, HitsFromCards) {

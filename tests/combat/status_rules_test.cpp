@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "combat/statuses.h"
 #include "content/card_entry.h"
@@ -200,8 +201,19 @@ TEST_F(StatusFixture, FourfoldBurstOrderAndSounds) {
   EXPECT_EQ(c.battle_log[0], "敌人获得 2 层灼烧。");
   EXPECT_EQ(c.battle_log[3], "敌人获得 2 层药渍。");
   EXPECT_EQ(h.presentation.sounds.size(), 4u);  // every effect requests its sound, display or not
+  EXPECT_EQ(h.presentation.calls,
+            (std::vector<std::string>{"combat_fx:burn:enemy:enemy:2", "combat_fx:paralyze:enemy:enemy:2",
+                                      "combat_fx:freeze:enemy:enemy:2", "combat_fx:stain:enemy:enemy:2"}));
   run_now(apply_fourfold_potion_burst(h.game, 0));
   EXPECT_EQ(c.battle_log.size(), 4u);
+
+  // Effects that come back cancelled change nothing of the rule.
+  test::GameHarness h2;
+  h2.presentation.cancel_waits = true;
+  run_now(apply_fourfold_potion_burst(h2.game, 2));
+  EXPECT_EQ(h2.combat().enemy_stain, 2);
+  EXPECT_EQ(h2.combat().battle_log, c.battle_log);
+  EXPECT_EQ(h2.game.shell.rng.state(), h.game.shell.rng.state());
 }
 
 TEST_F(StatusFixture, MirroringDrawsOnceOverTheTies) {

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "combat/combat_outcome.h"
 #include "combat/enemy_party.h"
 #include "combat/piles.h"
 #include "combat/turn_cycle.h"
 #include "combat_fixture.h"
+#include "game/coop_round_hooks.h"
+#include "platform/control.h"
+#include "support/headless_driver.h"
 #include "support/run_now.h"
 
 namespace qv {
@@ -118,19 +124,63 @@ TEST_F(TurnCycleTest, EndOfTurnDiscardKeepsRetainedAndExhaustsTemporary) {
   set_card_entry_flag(temp1, "temporary", true);
   set_card_entry_flag(temp2, "temporary", true);
   c.hand = {make_card_entry("defend"), once, temp1, temp2};
+  h.presentation.calls.clear();
   run_now(discard_hand_at_turn_end(g));
   ASSERT_EQ(c.hand.size(), 1u);
   EXPECT_FALSE(card_entry_flag(c.hand[0], "retain_once"));
   EXPECT_EQ(c.discard_pile.size(), 1u);
   EXPECT_EQ(c.exhaust_pile.size(), 2u);
+  EXPECT_EQ(h.presentation.calls,
+            (std::vector<std::string>{"animate_end_turn_discard:0:2:3", "show_discard_pile_count:1"}));
+
+  // A flight that comes back cancelled still moves the cards.
+  h.presentation.calls.clear();
+  h.presentation.cancel_waits = true;
+  c.hand = {make_card_entry("strike"), make_card_entry("defend")};
+  run_now(discard_hand_at_turn_end(g));
+  EXPECT_TRUE(c.hand.empty());
+  EXPECT_EQ(c.discard_pile.size(), 3u);
+  EXPECT_EQ(h.presentation.calls.front(), "animate_end_turn_discard:0:1");
+}
+
+TEST_F(TurnCycleTest, TicksDrawTheirEffectThenTheirNumber) {
+  struct Case {
+    int64_t CombatState::*stacks;
+    const char* kind;
+    double duration;
+  };
+  const Case cases[] = {{&CombatState::enemy_burn, "burn", 0.4},
+                        {&CombatState::enemy_poison, "poison", 0.4},
+                        {&CombatState::enemy_virulent_poison, "virulent_poison", 0.44}};
+  for (const Case& k : cases) {
+    test::GameHarness h2;
+    initialize_enemy_party(h2.game, {"origami_hound"});
+    h2.combat().*k.stacks = 3;
+    h2.presentation.calls.clear();
+    run_now(tick_enemy_burn(h2.game));
+    run_now(tick_enemy_poison(h2.game));
+    run_now(tick_enemy_virulent_poison(h2.game));
+    const std::string kind = k.kind;
+    EXPECT_EQ(h2.presentation.calls,
+              (std::vector<std::string>{"animate_hp_bar:enemy:" + std::to_string(h2.combat().enemy_hp),
+                                        "combat_fx:" + kind + ":enemy:enemy:3", "damage_fx:enemy:3:" + kind}))
+        << kind;
+    // The number of a damage-over-time tick is silent: only the effect's own sound plays.
+    EXPECT_EQ(h2.presentation.game_sound_kinds().size(), 1u) << kind;
+  }
 }
 
 TEST_F(TurnCycleTest, MerchantDebt) {
   struct Case {
     int64_t debt, money, hp;
     int64_t hp_after, money_after;
+    std::vector<int64_t> repaid;
+    std::string last;
   };
-  const Case cases[] = {{3, 45, 70, 68, 5}, {3, 0, 1, 1, 0}, {2, 0, 3, 1, 0}};
+  const Case cases[] = {{3, 45, 70, 68, 5, {2}, "未偿债务使你失去 2 点生命。"},
+                        {3, 0, 1, 1, 0, {}, "未偿债务使你失去 0 点生命。"},
+                        {2, 0, 3, 1, 0, {}, "未偿债务使你失去 2 点生命。"},
+                        {2, 60, 9, 9, 20, {2}, "金钱偿还了 2 层债务。"}};
   for (const Case& k : cases) {
     test::GameHarness h2;
     h2.set_character("merchant");
@@ -141,7 +191,8 @@ TEST_F(TurnCycleTest, MerchantDebt) {
     EXPECT_EQ(h2.run().player_hp, k.hp_after) << k.debt << "/" << k.money;
     EXPECT_EQ(h2.combat().merchant_money, k.money_after);
     EXPECT_EQ(h2.combat().merchant_debt, 0);
-    EXPECT_EQ(h2.last_log(), "未偿债务使你失去 " + std::to_string(k.hp - k.hp_after) + " 点生命。");
+    EXPECT_EQ(h2.services.debts_repaid, k.repaid);
+    EXPECT_EQ(h2.last_log(), k.last);
   }
   test::GameHarness h3;
   h3.set_character("merchant", "merchant_grace_period");
@@ -251,18 +302,50 @@ TEST_F(TurnCycleTest, DeathBurstVictoryAtZeroHp) {
 namespace qv {
 namespace {
 
-// The same scripted fight, with waits that complete or come back cancelled, gives the same log,
-// state and random stream.
+// A presentation whose drawings take a few frames, as on a screen: the rules wait on the frame
+// loop instead of getting every wait back at once.
+class FramePresentation : public test::RecordingPresentation {
+ public:
+  Task<WaitResult> next_frame(Game&) override { return frames(1); }
+  Task<WaitResult> animate_draw_cards(Game&, int64_t) override { return frames(3); }
+  Task<WaitResult> combat_fx(Game&, std::string_view, FxTarget, FxTarget, int64_t, double) override {
+    return frames(2);
+  }
+  Task<WaitResult> damage_fx(Game&, FxTarget, int64_t, std::string_view, double) override {
+    return frames(2);
+  }
+  Task<WaitResult> animate_end_turn_discard(Game&, std::vector<int64_t>) override { return frames(3); }
+
+ private:
+  Task<WaitResult> frames(int n) {
+    ++waits;
+    for (int i = 0; i < n; ++i) co_await qv::next_frame();
+    co_return WaitResult::done;
+  }
+};
+
+enum class Presenter { immediate, cancelling, waiting };
+
+// What a fight leaves behind, for comparing runs.
 struct ScriptedFight {
   std::vector<std::string> log;
   uint64_t rng = 0;
   int64_t hp = 0;
-  size_t party = 0;
+  Value party;
+  std::vector<CardEntry> hand, draw, discard;
+  int64_t enemy_turn = 0;
+  std::string screen;
+  int waits = 0;
 };
 
-ScriptedFight run_scripted_fight(bool cancel_waits) {
+// A party of three: the second member frozen, the first at 2 HP with burn and poison, then three
+// presses of the end-turn button.
+ScriptedFight run_scripted_fight(Presenter presenter) {
+  test::HeadlessDriver driver(presenter == Presenter::waiting);
   test::GameHarness h;
-  h.presentation.cancel_waits = cancel_waits;
+  FramePresentation frames;
+  if (presenter == Presenter::waiting) h.game.presentation = &frames;
+  h.presentation.cancel_waits = presenter == Presenter::cancelling;
   Game& g = h.game;
   h.set_character("witch");
   initialize_enemy_party(g, {"origami_hound", "origami_hound", "origami_hound"});
@@ -276,18 +359,41 @@ ScriptedFight run_scripted_fight(bool cancel_waits) {
   h.combat().enemy_burn = 3;
   h.combat().enemy_poison = 3;
   store_enemy_party_member(g);
-  for (int turn = 0; turn < 3; ++turn) run_now(end_player_turn(g));
-  return {h.combat().battle_log, g.shell.rng.state(), g.run.player_hp, h.combat().enemy_party.size()};
+  for (int turn = 0; turn < 3; ++turn) {
+    bool ended = false;
+    auto press = [](Game& game, bool& done) -> Task<void> {
+      co_await end_player_turn(game);
+      done = true;
+    };
+    spawn(press(g, ended));
+    EXPECT_TRUE(driver.pump_until_idle());
+    EXPECT_TRUE(ended) << "turn " << turn;
+  }
+  const CombatState& c = h.combat();
+  const int waits = presenter == Presenter::waiting ? frames.waits : h.presentation.waits;
+  return {c.battle_log, g.shell.rng.state(), g.run.player_hp, c.enemy_party,          c.hand,
+          c.draw_pile,  c.discard_pile,      c.enemy_turn,    g.shell.current_screen, waits};
 }
 
-TEST(ScriptedFight, SameOutcomeWhateverTheWaitsReturn) {
-  const ScriptedFight done = run_scripted_fight(false);
-  const ScriptedFight cancelled = run_scripted_fight(true);
-  EXPECT_EQ(done.log, cancelled.log);
-  EXPECT_EQ(done.rng, cancelled.rng);
-  EXPECT_EQ(done.hp, cancelled.hp);
-  EXPECT_EQ(done.party, 2u);  // the burn kill took the first member
-  EXPECT_LT(done.hp, 70);
+TEST(ScriptedFight, SameOutcomeWhateverThePresenter) {
+  const ScriptedFight immediate = run_scripted_fight(Presenter::immediate);
+  EXPECT_EQ(immediate.party.size(), 2u);  // the burn kill took the first member
+  EXPECT_LT(immediate.hp, 70);
+  EXPECT_EQ(immediate.screen, "combat");
+  for (Presenter p : {Presenter::cancelling, Presenter::waiting}) {
+    const ScriptedFight other = run_scripted_fight(p);
+    const int which = static_cast<int>(p);
+    EXPECT_EQ(other.log, immediate.log) << which;
+    EXPECT_EQ(other.rng, immediate.rng) << which;
+    EXPECT_EQ(other.hp, immediate.hp) << which;
+    EXPECT_EQ(other.party, immediate.party) << which;
+    EXPECT_EQ(other.hand, immediate.hand) << which;
+    EXPECT_EQ(other.draw, immediate.draw) << which;
+    EXPECT_EQ(other.discard, immediate.discard) << which;
+    EXPECT_EQ(other.enemy_turn, immediate.enemy_turn) << which;
+    EXPECT_EQ(other.screen, immediate.screen) << which;
+    EXPECT_GT(other.waits, 0) << which;
+  }
 }
 
 }  // namespace
@@ -323,6 +429,175 @@ TEST(SpawnTurn, ABurnKillsSpawnsTakeTheNextTurnAndDoNotActThisRound) {
   }
   EXPECT_EQ(get_int(h.combat().enemy_party[2], "enemy_turn"), 3);  // the hound acted
   EXPECT_EQ(g.run.player_hp, 70);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+using test::run_now;
+
+// Co-op as the turn cycle sees it: reports and the host's enemy state, recorded.
+class FakeCoopRound : public CoopRoundHooks {
+ public:
+  FakeCoopRound() { set_coop_round_hooks(this); }
+  ~FakeCoopRound() override { set_coop_round_hooks(nullptr); }
+  int reports = 0;
+  std::vector<Value> applied;
+  Task<void> submit_multiplayer_turn_ready(Game&) override {
+    ++reports;
+    co_return;
+  }
+  void apply_shared_enemy_state(Game& g, const Value& state) override {
+    applied.push_back(state);
+    g.combat.enemy_hp = get_int(state, "enemy_hp", g.combat.enemy_hp);
+  }
+};
+
+class CoopTurnTest : public test::CombatTest {
+ protected:
+  FakeCoopRound coop;
+  int syncs = 0;
+  void SetUp() override {
+    start({"origami_hound"}, "witch");
+    g.run.game_mode = "multiplayer";
+    g.run.player_hp = 30;
+    g.hooks.sync_multiplayer_progress = [this](Game&) { ++syncs; };
+    fill_draw_pile(10);
+  }
+};
+
+TEST_F(CoopTurnTest, ThePressOnlyReports) {
+  c.hand = {make_card_entry("strike")};
+  const int64_t enemy_turn = c.enemy_turn;
+  h.presentation.calls.clear();
+  run_now(end_player_turn(g));
+  EXPECT_EQ(coop.reports, 1);
+  EXPECT_TRUE(c.combat_animating);  // until the host commits the round
+  EXPECT_EQ(h.presentation.calls, std::vector<std::string>{"lock_combat_input"});
+  EXPECT_EQ(c.hand.size(), 1u);
+  EXPECT_EQ(c.enemy_turn, enemy_turn);
+  run_now(end_player_turn(g));  // locked: ignored
+  EXPECT_EQ(coop.reports, 1);
+}
+
+TEST_F(CoopTurnTest, RoundCommitOutcomes) {
+  struct Case {
+    const char* name;
+    Value payload;
+    int64_t hp;
+    bool faith, defeated;
+    // After:
+    const char* screen;
+    int64_t hp_after;
+    bool defeated_after, locked, reported;
+  };
+  const Case cases[] = {
+      {"round goes on", Value::object(), 30, false, false, "combat", 30, false, false, false},
+      {"fallen member reports again", Value::object(), 0, false, true, "combat", 0, true, true, true},
+      {"flags of the wrong type", Value{{"all_defeated", "yes"}, {"enemy_defeated", 1}}, 30, false, false,
+       "combat", 30, false, false, false},
+      {"all defeated", Value{{"all_defeated", true}}, 0, false, true, "ending", 0, true, false, false},
+      {"victory revives at 1 HP", Value{{"enemy_defeated", true}}, 0, false, true, "reward", 1, false, false,
+       false},
+      {"the host's enemy fell", Value{{"enemy_state", {{"enemy_hp", 0}}}}, 12, false, false, "reward", 12,
+       false, false, false},
+      {"priest in faith at 0 loses", Value{{"enemy_defeated", true}}, 0, true, false, "ending", 0, true,
+       false, false},
+  };
+  for (const Case& k : cases) {
+    test::HeadlessDriver driver;
+    test::GameHarness h2;
+    FakeCoopRound coop2;
+    Game& g2 = h2.game;
+    g2.nodes.root = driver.root()->make_child<Control>();
+    h2.set_character(k.faith ? "priest" : "witch");
+    initialize_enemy_party(g2, {"origami_hound"});
+    g2.shell.current_screen = "combat";
+    g2.run.game_mode = "multiplayer";
+    g2.run.player_hp = k.hp;
+    g2.combat.priest_faith_active = k.faith;
+    g2.combat.combat_animating = true;
+    MultiplayerState& m = g2.multiplayer;
+    m.multiplayer_player_defeated = k.defeated;
+    m.multiplayer_local_turn_ready = true;
+    m.multiplayer_resolving_enemy_round = true;
+    m.multiplayer_round_number = 4;
+    m.multiplayer_enemy_phase_started_round = 4;
+    m.multiplayer_turn_ready_states = Value{{"7", true}};
+    m.multiplayer_round_results = Value{{"7", Value::object()}};
+    m.multiplayer_turn_ready_payload = Value{{"kind", "turn_ready"}};
+    m.multiplayer_sync_status = "正在同步队伍...";
+
+    accept_multiplayer_round_commit(g2, k.payload);
+    driver.pump(1);  // the deferred report, if any
+    EXPECT_EQ(g2.shell.current_screen, k.screen) << k.name;
+    EXPECT_EQ(g2.run.player_hp, k.hp_after) << k.name;
+    EXPECT_EQ(m.multiplayer_player_defeated, k.defeated_after) << k.name;
+    EXPECT_EQ(g2.combat.combat_animating, k.locked) << k.name;
+    EXPECT_EQ(coop2.reports, k.reported ? 1 : 0) << k.name;
+    EXPECT_FALSE(m.multiplayer_resolving_enemy_round) << k.name;
+    EXPECT_EQ(m.multiplayer_round_number, -1) << k.name;
+    EXPECT_EQ(m.multiplayer_enemy_phase_started_round, -1) << k.name;
+    EXPECT_TRUE(m.multiplayer_turn_ready_states.empty()) << k.name;
+    EXPECT_TRUE(m.multiplayer_round_results.empty()) << k.name;
+    EXPECT_TRUE(m.multiplayer_turn_ready_payload.empty()) << k.name;
+    EXPECT_TRUE(m.multiplayer_sync_status.empty()) << k.name;
+    if (std::string_view(k.screen) != "ending") {
+      EXPECT_FALSE(m.multiplayer_local_turn_ready) << k.name;
+    }
+  }
+}
+
+TEST_F(CoopTurnTest, RoundCommitGoingOnSyncsAndRebuilds) {
+  accept_multiplayer_round_commit(g, Value::object());
+  EXPECT_EQ(syncs, 1);
+  EXPECT_EQ(h.presentation.count_calls("rebuild_combat_page"), 1u);
+}
+
+TEST_F(CoopTurnTest, RoundCommitThatIsNotARecordChangesNothing) {
+  c.combat_animating = true;
+  g.multiplayer.multiplayer_sync_status = "正在同步队伍...";
+  for (const Value& payload : {Value::array(), Value(5), Value("round_commit")})
+    accept_multiplayer_round_commit(g, payload);
+  EXPECT_TRUE(c.combat_animating);
+  EXPECT_EQ(g.multiplayer.multiplayer_sync_status, "正在同步队伍...");
+  EXPECT_EQ(syncs, 0);
+
+  const int64_t hp = c.enemy_hp;
+  accept_multiplayer_round_commit(g, Value{{"enemy_state", 5}});
+  EXPECT_TRUE(coop.applied.empty());
+  EXPECT_EQ(c.enemy_hp, hp);
+  accept_multiplayer_round_commit(g, Value{{"enemy_state", {{"enemy_hp", 9}}}});
+  ASSERT_EQ(coop.applied.size(), 1u);
+  EXPECT_EQ(c.enemy_hp, 9);
+}
+
+TEST_F(CoopTurnTest, FallenMembersReportAtTheEndOfTheFrame) {
+  test::HeadlessDriver driver;
+  g.nodes.root = driver.root()->make_child<Control>();
+  g.multiplayer.multiplayer_player_defeated = true;
+  g.run.player_hp = 0;
+  accept_multiplayer_round_commit(g, Value::object());
+  EXPECT_EQ(coop.reports, 0);
+  EXPECT_EQ(driver.tree().pending_deferred_count(), 1u);
+  driver.pump(1);
+  EXPECT_EQ(coop.reports, 1);
+  EXPECT_TRUE(c.combat_animating);
+}
+
+TEST_F(CoopTurnTest, EnemyRoundCountsThornsAndDecreeDownAtItsStart) {
+  c.enemy["pattern"] = Value::parse(R"([{"kind":"special"}])");
+  c.enemy["permanent_thorns"] = 1;
+  c.enemy_thorns = 4;
+  c.enemy_thorns_turns = 1;
+  c.enemy_decree = "energy";
+  run_now(resolve_enemy_round_and_start_next_turn(g));
+  EXPECT_EQ(c.enemy_thorns, 1);
+  EXPECT_TRUE(c.enemy_decree.empty());
+  EXPECT_EQ(h.presentation.count_calls("animate_draw_cards"), 0u);  // no draw flight in co-op
 }
 
 }  // namespace

@@ -90,6 +90,9 @@ class RecordingPresentation : public HeadlessPresentation {
     for (int64_t i : indices) c += ":" + std::to_string(i);
     return wait(std::move(c));
   }
+  void show_discard_pile_count(Game&, int64_t count) override {
+    calls.push_back("show_discard_pile_count:" + std::to_string(count));
+  }
   // Recorded, then the headless invisible overlay opens and closes as usual.
   void show_combat_choice_overlay(Game& g) override {
     calls.push_back("show_combat_choice_overlay");
