@@ -279,6 +279,18 @@ TEST_F(CardResources, AstrologerDial) {
   EXPECT_EQ(other.game.combat.expansion_astrology_phase, 0);
 }
 
+TEST_F(CardResources, TheMusiciansNoteIsRecorded) {
+  start_expansion("musician");
+  CardPlay p = play_of(Value{{"type", "防御"}});
+  test::run_now(resolve_card_expansion_mechanics(g, p));
+  EXPECT_EQ(c.expansion_music_notes, (std::vector<std::string>{"yu"}));
+
+  test::GameHarness other;
+  other.set_character("astrologer");
+  test::run_now(resolve_card_expansion_mechanics(other.game, p));
+  EXPECT_TRUE(other.game.combat.expansion_music_notes.empty());
+}
+
 // ---- E9: passives, thresholds, draw and energy riders ----
 
 TEST_F(CardResources, LastingPassivesLogTheirNewTotals) {
