@@ -11,6 +11,7 @@
 #include "combat/enemy_party.h"
 #include "combat/familiars.h"
 #include "combat/resources.h"
+#include "combat/turn_cycle.h"
 #include "combat_fixture.h"
 #include "content/card_entry.h"
 #include "support/run_now.h"
@@ -245,6 +246,28 @@ TEST_F(BuffTurns, StillWaterFromTurnTwoWhenLastTurnCostNothing) {
     apply_buff_turn_start_effects(g, k.turn);
     EXPECT_EQ(c.player_block, k.block) << k.turn << " " << k.last_damage;
   }
+}
+
+// Through a real turn change: the turn's damage moves to last turn's before the buff reads it.
+TEST_F(BuffTurns, StillWaterAfterAnEnemyRoundThatHurtOrNot) {
+  for (const int64_t damage : {0, 3}) {
+    begin("swordsman", "swordsman_still_water");
+    h.run().buff_current_turn_damage_taken = damage;
+    c.enemy_turn = 1;  // the enemy has acted once: turn 2 begins
+    run_now(finish_enemy_round_and_start_next_turn(g));
+    EXPECT_EQ(c.player_block, damage == 0 ? 2 : 0) << damage;
+  }
+}
+
+TEST_F(BuffTurns, TheWitchsTurnStartAndCodexComeAfterTheDraw) {
+  begin("witch");
+  c.witch_damnation_count = 1;
+  c.witch_codex_count = 1;
+  c.hand.assign(4, make_card_entry("strike"));
+  run_now(finish_enemy_round_and_start_next_turn(g));
+  EXPECT_EQ(c.enemy_paralyze, 1);
+  ASSERT_EQ(c.hand.size(), 10u) << "4 held, 5 drawn, then the codex card";
+  EXPECT_TRUE(card_entry_flag(c.hand.back(), "free_play"));
 }
 
 TEST_F(BuffTurns, PriestPrayerPenanceThenRegenerationWithTheAmountsGained) {
