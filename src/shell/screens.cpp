@@ -12,6 +12,7 @@
 #include "platform/scene_tree.h"
 #include "render/ink_canvas.h"
 #include "shell/difficulty_scaling.h"
+#include "shell/pause_menu.h"
 
 namespace qv {
 
@@ -157,9 +158,8 @@ void render_run_screen(Game& g, ScreenId screen) {
 }
 
 void continue_saved_game(Game& g) {
-  if (Control* root = g.nodes.root.get(); root && root->get_tree()) root->get_tree()->set_paused(false);
-  if (Control* pause = g.screen_refs.pause_overlay.get()) pause->queue_free();
-  g.screen_refs.pause_overlay = {};
+  set_game_paused(g, false);
+  remove_pause_overlay(g);
 
   g.run.game_mode = "single";
   if (g.hooks.is_in_lobby(g)) g.hooks.leave_lobby(g);
