@@ -16,6 +16,8 @@
 #include "content/game_data.h"
 #include "core/rng.h"
 #include "game/battle_log.h"
+#include "game/card_play_queue.h"
+#include "game/coop_hooks.h"
 #include "game/game.h"
 #include "game/services.h"
 #include "platform/animations.h"
@@ -143,14 +145,24 @@ void apply_combat_start_passive(Game& g) {
 
 Task<void> start_combat(Game& g, std::string node_type) {
   CombatState& c = g.combat;
+  const bool coop = is_multiplayer(g);
+
+  // A play queued in the last combat never reaches this one.
+  if (CardPlayQueue* queue = singleplayer_card_queue()) queue->reset(g);
 
   // Every per-combat field back to its start value (the party serial is kept); the steps below then
   // set the values that depend on the run.
   reset_combat_state(g);
   c.combat_context = node_type;
+  g.services->begin_combat();
   c.combat_animating = false;
+  g.shell.combat_intro_pending = true;
+  g.shell.combat_status_amounts = Value::object();
+  g.run.last_reward_escaped = false;
 
-  initialize_enemy_party(g, draw_encounter(g, node_type));
+  const std::vector<std::string> encounter = draw_encounter(g, node_type);
+  initialize_enemy_party(g, encounter);
+  for (const std::string& id : encounter) g.services->discover_enemy(id);
 
   c.player_energy = difficulty_first_turn_energy(g);
   if (node_type == "boss") c.player_energy += meta_talent_value(g, "finale_line");
@@ -158,6 +170,8 @@ Task<void> start_combat(Game& g, std::string node_type) {
   initialize_expansion_combat(g);
   reset_active_enemy_passives(g);
   c.enemy_sealed_cards.clear();
+  // The host merges each member's changes against the enemy as it was before them.
+  if (coop) c.multiplayer_combat_base_state = coop_card_hooks().capture_shared_enemy_state(g);
 
   c.draw_pile = g.run.deck;  // a deep copy: the deck's entries never change in combat
   shuffle_rng().shuffle(c.draw_pile);
@@ -194,14 +208,17 @@ Task<void> start_combat(Game& g, std::string node_type) {
   const int64_t base_draw = has_relic(g, "returning_inkstone") ? 6 : 5;
   int64_t opening_draw = draw_cards(g, difficulty_initial_draw_count(g, base_draw));
 
-  // The starting buff's combat-start effects, the one wait of a combat start, go here once they exist.
+  co_await apply_combat_start_buff(g);
   apply_combat_start_passive(g);
   opening_draw += apply_swordsman_turn_start_effects(g);
 
-  c.combat_animating = is_multiplayer(g) || (animations_available() && opening_draw > 0);
+  c.combat_animating = coop || (animations_available() && opening_draw > 0);
   render_combat(g);
-  if (!is_multiplayer(g) && c.combat_animating) defer_initial_draw_animation(g, opening_draw);
-  co_return;
+  if (coop) {
+    coop_card_hooks().begin_multiplayer_combat_sync(g);
+  } else if (c.combat_animating) {
+    defer_initial_draw_animation(g, opening_draw);
+  }
 }
 
 }  // namespace qv
