@@ -405,6 +405,21 @@ TEST_F(CardStatuses, VenomCoatingOnTheNinjasAttacks) {
   }
 }
 
+// Under fusion burn lands as virulent poison, and the drawing names what was applied.
+TEST_F(CardStatuses, DrawingsNameTheStatusActuallyApplied) {
+  c.witch_fusion_active = true;
+  set_enemy({.burn = 1});
+  CardPlay p = play_of({{"burn", 3}, {"clear_enemy_block", true}, {"burn_if_present", 1}});
+  p.ember_trigger = true;
+  run_now(resolve_card_enemy_statuses(g, p));
+  EXPECT_EQ(c.enemy_burn, 1);
+  EXPECT_EQ(c.enemy_virulent_poison, 1 + 3 + 2);
+  const std::vector<std::string> fx = {"combat_fx:virulent_poison:player:enemy:1",
+                                       "combat_fx:virulent_poison:player:enemy:3",
+                                       "combat_fx:virulent_poison:player:enemy:2"};
+  EXPECT_EQ(drawings(), fx);
+}
+
 // The card's paralyze line names the card's value; the enemy takes the first-paralysis bonus too.
 TEST_F(CardStatuses, ParalyzeLogsTheCardsValueUnderFourfoldHarmony) {
   h.set_character("witch", "witch_fourfold_harmony");
