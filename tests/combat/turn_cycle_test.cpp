@@ -442,8 +442,8 @@ using test::run_now;
 // Co-op as the turn cycle sees it: reports and the host's enemy state, recorded.
 class FakeCoopRound : public CoopRoundHooks {
  public:
-  FakeCoopRound() { set_coop_round_hooks(this); }
-  ~FakeCoopRound() override { set_coop_round_hooks(nullptr); }
+  FakeCoopRound() : previous_(&coop_round_hooks()) { set_coop_round_hooks(this); }
+  ~FakeCoopRound() override { set_coop_round_hooks(previous_); }
   int reports = 0;
   std::vector<Value> applied;
   Task<void> submit_multiplayer_turn_ready(Game&) override {
@@ -454,6 +454,9 @@ class FakeCoopRound : public CoopRoundHooks {
     applied.push_back(state);
     g.combat.enemy_hp = get_int(state, "enemy_hp", g.combat.enemy_hp);
   }
+
+ private:
+  CoopRoundHooks* previous_;
 };
 
 class CoopTurnTest : public test::CombatTest {
