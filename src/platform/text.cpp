@@ -17,6 +17,8 @@ struct TextFonts {
   std::string locale = "zh_CN";
   std::string family = "Noto Serif CJK SC";
   std::string language = "zh-cn";
+  std::string theme_family;  // the theme's family when installed, else ""
+  std::string in_use = family;
   PangoFontMap* font_map = nullptr;
   PangoContext* context = nullptr;  // for `language`; rebuilt when the locale changes
 };
@@ -24,6 +26,10 @@ struct TextFonts {
 TextFonts& fonts() {
   static TextFonts f;
   return f;
+}
+
+void update_family_in_use(TextFonts& f) {
+  f.in_use = !f.theme_family.empty() && f.language != "ja" ? f.theme_family : f.family;
 }
 
 PangoContext* shared_context() {
@@ -108,6 +114,7 @@ void set_text_locale(std::string_view locale) {
   if (family == f.family && language == f.language) return;
   f.family = family;
   f.language = language;
+  update_family_in_use(f);
   if (f.context) {
     g_object_unref(f.context);
     f.context = nullptr;
@@ -118,7 +125,25 @@ const std::string& text_locale() {
   return fonts().locale;
 }
 const std::string& font_family() {
-  return fonts().family;
+  return fonts().in_use;
+}
+
+bool set_theme_font_family(std::string_view family) {
+  TextFonts& f = fonts();
+  f.theme_family.clear();
+  update_family_in_use(f);
+  if (family.empty()) return false;
+  shared_context();
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(f.font_map, &families, &count);
+  for (int i = 0; i < count; ++i) {
+    const char* name = pango_font_family_get_name(families[i]);
+    if (name && g_ascii_strcasecmp(name, std::string(family).c_str()) == 0) f.theme_family = name;
+  }
+  g_free(families);
+  update_family_in_use(f);
+  return f.in_use == f.theme_family;
 }
 const std::string& text_language() {
   return fonts().language;

@@ -137,8 +137,12 @@ class TextCache {
 // The platform locale picks the family: "ja..." gives the Japanese forms, anything else Chinese.
 void set_text_locale(std::string_view locale);
 const std::string& text_locale();
-// "Noto Serif CJK SC" or "Noto Serif CJK JP".
+// The family in use: the theme's (below) when set, else "Noto Serif CJK SC" or "Noto Serif CJK JP".
 const std::string& font_family();
+// The family a game theme names for its texts in place of the locale's default. Taken when
+// fontconfig has it and the locale is not Japanese (whose glyph forms need the JP family);
+// otherwise, and for "", the default stays. Returns whether the named family is in use.
+bool set_theme_font_family(std::string_view family);
 // "zh-cn" or "ja".
 const std::string& text_language();
 // Loads fontconfig's configuration and the font once (the first layout otherwise costs 20-50 ms).

@@ -17,6 +17,7 @@ Control* parent_or_root(Game& g, Control* parent) {
 
 template <class T>
 T* place(Game& g, std::unique_ptr<T> control, const Rect2& rect, Control* parent) {
+  apply_kit_font_family();
   control->set_rect(rect);
   Control* p = parent_or_root(g, parent);
   if (!p) return nullptr;  // no root yet: nothing to add to (the owner keeps nothing)
@@ -56,6 +57,11 @@ void swap_color(Control* c, std::string_view theme_name, std::string_view tag, b
 }
 
 }  // namespace
+
+bool apply_kit_font_family() {
+  static const bool in_use = set_theme_font_family(KIT_FONT_FAMILY);
+  return in_use;
+}
 
 StyleFlat make_style(Color fill, Color border, float border_width, float radius) {
   StyleFlat s;

@@ -26,6 +26,12 @@ inline constexpr std::string_view BUTTON_POINTER_HOVERED = "button_pointer_hover
 inline constexpr std::string_view BUTTON_HOVER_ORIGINAL_FONT_COLOR = "button_hover_original_font_color";
 inline constexpr std::string_view BUTTON_HOVER_ORIGINAL_DEFAULT_COLOR = "button_hover_original_default_color";
 
+// The kit's one named font family, asked of the text layer before the first kit control is made;
+// where it is not installed the platform's default family stays.
+inline constexpr std::string_view KIT_FONT_FAMILY = "Noto Serif CJK SC";
+// Asks for KIT_FONT_FAMILY once per process; returns whether it is in use.
+bool apply_kit_font_family();
+
 // A flat style: fill, border on all sides, radius on all corners, margins 12/8 and the ink shadow.
 StyleFlat make_style(Color fill, Color border = Palette::INK, float border_width = 2, float radius = 3);
 
