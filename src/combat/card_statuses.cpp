@@ -69,7 +69,8 @@ Task<void> detonate_burn(Game& g, int64_t multiplier) {
   add_battle_log(g, "火爆清除 %d 层灼烧，造成 %d 点伤害。", {consumed, dealt});
 }
 
-// Rows 1-13: vulnerable, the burn family, paralyze, freeze.
+// The status rows run in one fixed order, split in four parts. First: vulnerable, the burn family,
+// paralyze, freeze.
 Task<void> resolve_element_rows(Game& g, CardPlay& play) {
   CombatState& c = g.combat;
   const Value& card = play.card;
@@ -122,7 +123,7 @@ Task<void> resolve_element_rows(Game& g, CardPlay& play) {
   }
 }
 
-// Rows 13-23: poison, stain and their transformations, the venom coating.
+// Then poison, stain and their transformations, the venom coating.
 Task<void> resolve_poison_and_stain_rows(Game& g, CardPlay& play) {
   CombatState& c = g.combat;
   const Value& card = play.card;
@@ -175,7 +176,7 @@ Task<void> resolve_poison_and_stain_rows(Game& g, CardPlay& play) {
     co_await give_poison(g, c.ninja_venom_blade, 0.34);
 }
 
-// Rows 24-30: the operations that draw for themselves, and the instability-scaled statuses.
+// Then the operations that draw for themselves, and the instability-scaled statuses.
 Task<void> resolve_compound_rows(Game& g, CardPlay& play) {
   const Value& card = play.card;
 
@@ -205,7 +206,7 @@ Task<void> resolve_compound_rows(Game& g, CardPlay& play) {
   }
 }
 
-// Rows 31-37: the condition's ticks, traps, combo and trade resets.
+// Last, the condition's ticks, traps, combo and trade resets.
 Task<void> resolve_condition_rows(Game& g, CardPlay& play) {
   CombatState& c = g.combat;
   const Value& cond = play.cond;

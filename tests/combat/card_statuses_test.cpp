@@ -430,7 +430,7 @@ TEST_F(CardStatuses, ParalyzeLogsTheCardsValueUnderFourfoldHarmony) {
   EXPECT_EQ(drawings(), std::vector<std::string>{"combat_fx:paralyze:player:enemy:1"});
 }
 
-// Rows that scale with what E1 spent, the relic triggers of the early steps, and the rows that write
+// Rows that scale with what the spends took, the relic triggers of the early steps, and the rows that write
 // witch and ninja fields rather than the enemy's.
 TEST_F(CardStatuses, SpentAmountsTriggersAndWitchRows) {
   CardPlay p = play_of({{"paralyze_per_sword_mark_spent", 2},
