@@ -1,6 +1,6 @@
 #pragma once
 // A single-player card-play queue for tests: records each request and reset, and plays a request
-// through `on_enqueue` when the test gives one. Installed for its lifetime.
+// through `on_enqueue` when the test gives one. Installed for its lifetime; the queue it replaced comes back after.
 
 #include <cstdint>
 #include <functional>
@@ -13,10 +13,8 @@ namespace qv::test {
 
 class RecordingCardQueue : public CardPlayQueue {
  public:
-  RecordingCardQueue() { set_singleplayer_card_queue(this); }
-  ~RecordingCardQueue() override {
-    if (singleplayer_card_queue() == this) set_singleplayer_card_queue(nullptr);
-  }
+  RecordingCardQueue() : previous_(singleplayer_card_queue()) { set_singleplayer_card_queue(this); }
+  ~RecordingCardQueue() override { set_singleplayer_card_queue(previous_); }
   RecordingCardQueue(const RecordingCardQueue&) = delete;
   RecordingCardQueue& operator=(const RecordingCardQueue&) = delete;
 
@@ -30,6 +28,9 @@ class RecordingCardQueue : public CardPlayQueue {
     if (on_enqueue) co_await on_enqueue(g, index, card_node);
   }
   void reset(Game&) override { ++resets; }
+
+ private:
+  CardPlayQueue* previous_;
 };
 
 }  // namespace qv::test

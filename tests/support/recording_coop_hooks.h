@@ -1,6 +1,6 @@
 #pragma once
 // Co-op card hooks for tests: every call recorded as "name:args", the captured enemy state given by
-// the test, and the pending flight completing or cancelled as asked. Installed for its lifetime.
+// the test, and the pending flight completing or cancelled as asked. Installed for its lifetime; the hooks it replaced come back after.
 
 #include <cstdint>
 #include <string>
@@ -12,8 +12,8 @@ namespace qv::test {
 
 class RecordingCoopHooks : public CoopCardHooks {
  public:
-  RecordingCoopHooks() { set_coop_card_hooks(this); }
-  ~RecordingCoopHooks() override { set_coop_card_hooks(nullptr); }
+  RecordingCoopHooks() : previous_(&coop_card_hooks()) { set_coop_card_hooks(this); }
+  ~RecordingCoopHooks() override { set_coop_card_hooks(previous_); }
   RecordingCoopHooks(const RecordingCoopHooks&) = delete;
   RecordingCoopHooks& operator=(const RecordingCoopHooks&) = delete;
 
@@ -36,6 +36,9 @@ class RecordingCoopHooks : public CoopCardHooks {
     return shared_enemy_state;
   }
   void begin_multiplayer_combat_sync(Game&) override { calls.push_back("begin_multiplayer_combat_sync"); }
+
+ private:
+  CoopCardHooks* previous_;
 };
 
 }  // namespace qv::test
