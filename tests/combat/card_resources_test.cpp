@@ -96,6 +96,19 @@ TEST_F(CardResources, GainRowsRunCardFirstThenConditionAndSkipAbsentKeys) {
   EXPECT_EQ(c.player_prayer, 2);
 }
 
+TEST_F(CardResources, LifeCostsSitBetweenTrapsAndGoods) {
+  start({"origami_hound"}, "priest");
+  g.run.player_hp = 30;
+  CardPlay p = play_of(Value{{"goods", 1}, {"faith_loss", 1}, {"lose_hp", 2}, {"trap", 1}});
+  const size_t from = c.battle_log.size();
+  test::run_now(resolve_card_resource_gains(g, p));
+  const std::vector<std::string> lines = lines_since(from);
+  ASSERT_GE(lines.size(), 4u) << "trap, the two life costs' lines, goods";
+  EXPECT_EQ(lines.front(), "布置 1 层陷阱。");
+  EXPECT_EQ(lines.back(), "获得 1 件货物。");
+  EXPECT_EQ(g.run.player_hp, 27);
+}
+
 // ---- E8: expansion mechanics ----
 
 TEST_F(CardResources, ResourceGainConvertAndPerTurnGains) {
