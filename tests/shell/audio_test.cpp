@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -116,6 +117,43 @@ TEST(ShellAudio, EveryTableFileExistsAndDecodes) {
     EXPECT_EQ(root->get_process_mode(), ProcessMode::always);
     EXPECT_EQ(root->get_parent(), a.h.root());
   }
+}
+
+// A run with a device that fails to open: the engine falls back to its silent driver, every kind
+// still has a player, and the same calls draw the same numbers as on the dummy driver.
+TEST(ShellAudio, AFailingDeviceKeepsEveryPlayerAndTheSameDraws) {
+  auto run = [] {
+    Audio a;
+    Game& g = a.h.game;
+    g.shell.rng.seed(7);
+    ShellAudioPresentation sounds(g);
+    g.presentation = &sounds;
+    play_game_sfx(g, "hit", 0.9, 0.96);
+    play_card_sfx(g, "play");
+    play_ui_sfx(g, "button_hover");
+    play_game_sfx_for_combat_fx(g, "virulent_poison", 2);
+    g.presentation = &default_presentation();
+    return g.shell.rng.state();
+  };
+  const uint64_t on_dummy = run();
+  audio_close();
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  // what a windowed start-up does: the real device first, then the fallback
+  ASSERT_TRUE(audio_open(false));
+  EXPECT_EQ(audio_driver(), "dummy");
+  const uint64_t on_failed = run();
+  audio_close();
+  if (old) {
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  EXPECT_EQ(on_failed, on_dummy);
+  Rng four(7);
+  for (int i = 0; i < 4; ++i) four.randi();
+  EXPECT_EQ(on_dummy, four.state()) << "four sounds, four draws";
 }
 
 TEST(ShellAudio, VolumesInDecibelsWithEachKindsGain) {
