@@ -16,6 +16,8 @@
 #include "platform/control.h"
 #include "support/game_harness.h"
 #include "support/headless_driver.h"
+#include "support/recording_card_queue.h"
+#include "support/recording_coop_hooks.h"
 #include "support/run_now.h"
 
 namespace qv {
@@ -337,6 +339,61 @@ TEST_F(CombatStartTest, WithoutAnimationsInputIsFree) {
   start();
   EXPECT_FALSE(c.combat_animating);
   EXPECT_EQ(c.hand.size(), 5u);
+}
+
+TEST_F(CombatStartTest, ResetsTheQueueOpensTheTallyAndDiscoversTheEncounter) {
+  test::RecordingCardQueue queue;
+  g.shell.combat_intro_pending = false;
+  g.shell.combat_status_amounts = Value{{"enemy:burn", 3}};
+  g.run.last_reward_escaped = true;
+  start();
+  EXPECT_EQ(queue.resets, 1);
+  EXPECT_EQ(h.services.begin_combat_calls, 1);
+  std::vector<std::string> party;
+  for (const Value& member : c.enemy_party) party.push_back(get_string(member, "enemy_id"));
+  EXPECT_EQ(h.services.discovered_enemies, party);
+  EXPECT_TRUE(g.shell.combat_intro_pending);
+  EXPECT_TRUE(g.shell.combat_status_amounts.empty());
+  EXPECT_FALSE(g.run.last_reward_escaped);
+}
+
+// The host merges against the enemy as it was before this member's combat-start effects.
+class CapturingCoopHooks : public test::RecordingCoopHooks {
+ public:
+  Value capture_shared_enemy_state(const Game& g) override {
+    RecordingCoopHooks::capture_shared_enemy_state(g);
+    return Value{{"enemy_burn", g.combat.enemy_burn}, {"enemy_freeze", g.combat.enemy_freeze}};
+  }
+};
+
+TEST_F(CombatStartTest, CoopCapturesTheBaseFirstAndHandsOverToTheSync) {
+  CapturingCoopHooks coop;
+  h.set_character("witch");
+  h.add_relic("first_snow_talisman");
+  g.run.game_mode = "multiplayer";
+  start();
+  EXPECT_EQ(coop.calls,
+            (std::vector<std::string>{"capture_shared_enemy_state", "begin_multiplayer_combat_sync"}));
+  EXPECT_EQ(c.multiplayer_combat_base_state, (Value{{"enemy_burn", 0}, {"enemy_freeze", 0}}));
+  EXPECT_EQ(c.enemy_burn, 2);
+  EXPECT_TRUE(c.combat_animating);  // the sync frees it
+
+  coop.calls.clear();
+  g.run.game_mode = "single";
+  start();
+  EXPECT_TRUE(coop.calls.empty());
+  EXPECT_TRUE(c.multiplayer_combat_base_state.empty());
+}
+
+TEST_F(CombatStartTest, TheStartingBuffActsAfterTheOpeningDrawAndBeforeThePassive) {
+  h.set_character("witch", "witch_potion_case");
+  g.run.deck = Data::starter_deck("witch");
+  start();
+  ASSERT_EQ(c.hand.size(), 6u);
+  EXPECT_TRUE(card_entry_flag(c.hand.back(), "temporary"));  // put in after the five drawn
+  const auto potion = std::find(c.battle_log.begin(), c.battle_log.end(), "药箱备忘置入一张随机药水牌。");
+  ASSERT_NE(potion, c.battle_log.end());
+  EXPECT_EQ(*(potion + 1), "余烬魔咒在战斗开始时施加 2 层灼烧。");
 }
 
 }  // namespace
