@@ -6,6 +6,7 @@
 
 #include "combat/block_heal.h"
 #include "combat/card_attack.h"
+#include "combat/card_play.h"
 #include "combat/card_play_context.h"
 #include "combat/enemy_party.h"
 #include "content/card_entry.h"
@@ -458,6 +459,30 @@ TEST(CardAttack, AfterTheHits) {
     EXPECT_EQ(f.h.run().player_hp, 63);
     EXPECT_EQ(f.h.last_log(), "回复 3 点生命。");
   }
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(CardAttack, TheInkVeinRingFiresOnEveryFifthCardOfTheCombat) {
+  Fight f;
+  f.h.add_relic("ink_vein_ring");
+  f.c.enemy_hp = 500;
+  f.c.enemy["max_hp"] = 500;
+  std::vector<int> fired;
+  for (int card = 1; card <= 11; ++card) {
+    f.c.hand = {make_card_entry(card % 2 ? "defend" : "strike")};
+    f.c.player_energy = 3;
+    f.c.enemy_block = 0;
+    const size_t before = f.c.battle_log.size();
+    test::run_now(play_card(f.g, 0, {}, true));
+    for (size_t i = before; i < f.c.battle_log.size(); ++i)
+      if (f.c.battle_log[i] == "墨脉戒造成 8 点伤害。") fired.push_back(card);
+  }
+  EXPECT_EQ(fired, (std::vector<int>{5, 10})) << "whatever the card's type";
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include "combat/block_heal.h"
 #include "combat/card_block_heal.h"
+#include "combat/card_play.h"
 #include "combat/card_play_context.h"
 #include "combat/enemy_party.h"
 #include "content/card_entry.h"
+#include "content/game_data.h"
 #include "support/game_harness.h"
 #include "support/run_now.h"
 
@@ -315,6 +317,22 @@ TEST(CardLifeCosts, LoseHp) {
   CardPlay p = none.play_of({{"block", 1}});
   test::run_now(apply_card_lose_hp(none.g, p));
   EXPECT_TRUE(none.c.battle_log.empty());
+}
+
+TEST(CardLifeCosts, ThePriestWhoPaysHerLastFaithLosesAtTheEndOfThePlay) {
+  const Value offering = GameData::card_value(make_card_entry("offering"));
+  ASSERT_EQ(get_int(offering, "lose_hp", 0), 3);
+  for (const char* character : {"priest", "witch"}) {
+    Fight f(character);
+    f.h.run().player_hp = 2;
+    f.c.player_energy = 3;
+    f.c.hand = {make_card_entry("offering"), make_card_entry("defend")};
+    test::run_now(play_card(f.g, 0, {}, true));
+    const bool priest = std::string_view(character) == "priest";
+    EXPECT_EQ(f.h.run().player_hp, priest ? 0 : 1) << character;
+    EXPECT_EQ(f.g.shell.current_screen, priest ? "ending" : "combat") << character;
+    EXPECT_FALSE(f.c.combat_animating) << character;
+  }
 }
 
 TEST(CardLifeCosts, FaithLossIsThePriestsThroughDirectLifeLoss) {
