@@ -20,6 +20,12 @@ bool is_sound_kind(SoundGroup group, std::string_view kind) {
   return false;
 }
 
+// The node registry must outlive the process-wide default presentation, which may still hold a
+// choice overlay when the process ends: asking it first makes it constructed first.
+HeadlessPresentation::HeadlessPresentation() {
+  (void)node_registry::live_count();
+}
+
 void HeadlessPresentation::set_sound_player(SoundGroup group, std::string_view kind, bool has_player) {
   if (has_player) {
     silent_.erase({group, std::string(kind)});

@@ -119,6 +119,7 @@ class Presentation {
 // away, so the pitch draws match a windowed run with all files loaded.
 class HeadlessPresentation : public Presentation {
  public:
+  HeadlessPresentation();
   void set_sound_player(SoundGroup group, std::string_view kind, bool has_player);
 
   bool has_sound_player(SoundGroup group, std::string_view kind) const override;
