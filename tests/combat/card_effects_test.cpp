@@ -374,12 +374,14 @@ TEST_F(CardEffectsTest, AllEnemiesReachesTheActiveEnemyOnly) {
   start({"origami_hound", "origami_hound", "origami_hound"}, "ninja");
   store_enemy_party_member(g);
   const Value others_before = Value(std::vector<Value>(c.enemy_party.begin() + 1, c.enemy_party.end()));
+  const int64_t active_before = c.enemy_hp;
   CardPlay play = play_of(Value{{"type", "攻击"}, {"cost", 1}, {"damage", 10}, {"all_enemies", true}});
   check_card_condition(g, play);
   run_now(resolve_card_effect_stages(g, play));
   run_now(resolve_card_after_pile_move(g, play));
   EXPECT_EQ(Value(std::vector<Value>(c.enemy_party.begin() + 1, c.enemy_party.end())), others_before);
   EXPECT_EQ(c.active_enemy_index, 0);
+  EXPECT_EQ(c.enemy_hp, active_before - 10);
 }
 
 }  // namespace

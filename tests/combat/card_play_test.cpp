@@ -19,6 +19,7 @@
 #include "content/card_keys.h"
 #include "content/game_data.h"
 #include "core/rng.h"
+#include "platform/animations.h"
 #include "platform/control.h"
 #include "platform/scene_tree.h"
 #include "support/headless_driver.h"
@@ -563,6 +564,31 @@ TEST_F(CardPlayTest, TheTalentsDrawComesBeforeThePileMove) {
   EXPECT_EQ(c.discard_pile.size(), 1u);
   EXPECT_FALSE(logged("天赋首次触发，抽取 1 张牌。"));
   EXPECT_FALSE(logged("天赋首次触发，抽取 0 张牌。"));
+}
+
+TEST_F(CardPlayTest, TheDrawAfterThePileMoveMayTakeThePlayedCardBack) {
+  give({"tripwire"});  // draws 1; both piles empty
+  play(0);
+  ASSERT_EQ(c.hand.size(), 1u);
+  EXPECT_EQ(get_string(c.hand[0], "id"), "tripwire");
+  EXPECT_TRUE(c.discard_pile.empty());
+}
+
+TEST_F(CardPlayTest, DrawnCardsAnimateBeforeTheInputIsFreed) {
+  ScopedAnimations animations(true);
+  give({"tripwire"});
+  fill_draw_pile(2);
+  h.presentation.calls.clear();
+  play(0);
+  const std::vector<std::string> tail(h.presentation.calls.end() - 4, h.presentation.calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"rebuild_combat_page", "next_frame", "animate_draw_cards:1",
+                                            "rebuild_combat_page"}));
+  EXPECT_FALSE(c.combat_animating);
+  // Without a drawn card there is no draw animation.
+  h.presentation.calls.clear();
+  give({"strike"});
+  play(0);
+  EXPECT_EQ(h.presentation.count_calls("animate_draw_cards"), 0u);
 }
 
 // --- The record ------------------------------------------------------------------------------------
