@@ -9,6 +9,8 @@
 #include "content/game_data.h"
 #include "game/battle_log.h"
 #include "game/coop_hooks.h"
+#include "platform/scene_tree.h"
+#include "support/headless_driver.h"
 #include "support/run_now.h"
 
 namespace qv {
@@ -390,6 +392,40 @@ TEST_F(Followup, CancelledWaitsStillFinish) {
   test::run_now(choose_discard_card_to_exhaust(g, 0));
   EXPECT_EQ(c.exhaust_pile.size(), 2u);
   expect_finished("cancelled");
+}
+
+TEST_F(Followup, OnePickResolvesAtATime) {
+  // Effect drawings that take their time, so a pick is still resolving when the next one comes.
+  struct Timed : test::RecordingPresentation {
+    Task<WaitResult> combat_fx(Game&, std::string_view, FxTarget, FxTarget, int64_t, double d) override {
+      co_return co_await wait_seconds(d);
+    }
+  } timed;
+  test::HeadlessDriver driver(true);
+  g.presentation = &timed;
+  c.witch_familiar = "raven";  // the exhaust wakes it: its strike takes a while
+
+  hand_of({"strike", "defend", "strike"});
+  begin("incinerate");
+  spawn(exhaust_hand_card_choice(g, 0));
+  ASSERT_EQ(kind(), "hand_exhaust") << "still resolving";
+  spawn(exhaust_hand_card_choice(g, 0));
+  EXPECT_TRUE(driver.pump_until_idle());
+  EXPECT_EQ(c.exhaust_pile.size(), 1u) << "the second pick found the overlay closed";
+  EXPECT_EQ(c.hand.size(), 2u);
+  EXPECT_TRUE(c.pending_combat_choice.empty());
+
+  discard_of({"strike", "defend", "strike"});
+  c.witch_familiar_auto_used = Value::object();
+  begin("raven_scraps");
+  spawn(choose_discard_card_to_exhaust(g, 0));
+  ASSERT_EQ(kind(), "discard_exhaust");
+  // The cancel key cannot reach a choice whose overlay the resolving pick has closed.
+  EXPECT_FALSE(g.screen_refs.combat_exhaust_choice_overlay.is_valid());
+  EXPECT_TRUE(driver.pump_until_idle());
+  EXPECT_EQ(get_int(c.pending_combat_choice, "chosen", 0), 1);
+  EXPECT_TRUE(overlay_open()) << "shown again once the pick resolved";
+  g.presentation = &h.presentation;
 }
 
 TEST_F(Followup, CoopFinishReportsTheCardAction) {
