@@ -8,9 +8,9 @@
 #include "content/card_entry.h"
 #include "content/game_data.h"
 #include "game/battle_log.h"
-#include "game/coop_hooks.h"
 #include "platform/scene_tree.h"
 #include "support/headless_driver.h"
+#include "support/recording_coop_hooks.h"
 #include "support/run_now.h"
 
 namespace qv {
@@ -429,19 +429,14 @@ TEST_F(Followup, OnePickResolvesAtATime) {
 }
 
 TEST_F(Followup, CoopFinishReportsTheCardAction) {
-  struct Hooks : CoopCardHooks {
-    int finished = 0;
-    void finish_multiplayer_card_action(Game&) override { ++finished; }
-  } hooks;
-  set_coop_card_hooks(&hooks);
+  test::RecordingCoopHooks coop;
   g.run.game_mode = "multiplayer";
   hand_of({"strike", "defend"});
   begin("incinerate");
-  EXPECT_EQ(hooks.finished, 0) << "the action stays open while the choice is";
+  EXPECT_TRUE(coop.calls.empty()) << "the action stays open while the choice is";
   c.enemy_hp = 0;
   test::run_now(exhaust_hand_card_choice(g, 0));
-  set_coop_card_hooks(nullptr);
-  EXPECT_EQ(hooks.finished, 1);
+  EXPECT_EQ(coop.calls, std::vector<std::string>{"finish_multiplayer_card_action"});
   EXPECT_EQ(g.shell.current_screen, "combat") << "the host decides the victory";
   EXPECT_TRUE(c.pending_combat_choice.empty());
   EXPECT_FALSE(c.combat_animating);
