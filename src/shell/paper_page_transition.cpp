@@ -184,6 +184,41 @@ void PaperPageTransition::process(double delta) {
   if (progress_ >= 1) finish_immediately();
 }
 
+namespace {
+
+// A white pixel, stretched and tinted for the straight edges of an outline.
+const std::shared_ptr<const Image>& white_pixel() {
+  static const std::shared_ptr<const Image> pixel = [] {
+    auto img = std::make_shared<Image>(1, 1);
+    img->fill(Color(1, 1, 1, 1));
+    return std::shared_ptr<const Image>(std::move(img));
+  }();
+  return pixel;
+}
+
+// A closed outline segment by segment. Long horizontal and vertical edges (the old page's border
+// along the page's own) are placed as tinted quads: drawn as strokes they would make the control's
+// vector surface as large as the old page, rasterised again on every frame of the turn.
+void draw_outline(Canvas& canvas, const PageTurnShape& s) {
+  const size_t n = s.points.size();
+  const size_t segments = s.closed ? n : n - 1;
+  const float half = s.width * 0.5f;
+  for (size_t i = 0; i < segments; ++i) {
+    const Vec2 a = s.points[i], b = s.points[(i + 1) % n];
+    const bool horizontal = a.y == b.y, vertical = a.x == b.x;
+    if ((horizontal || vertical) && a.distance_to(b) > 8) {
+      const Vec2 lo(std::min(a.x, b.x), std::min(a.y, b.y)), hi(std::max(a.x, b.x), std::max(a.y, b.y));
+      const Rect2 r = horizontal ? Rect2(lo.x, lo.y - half, hi.x - lo.x, s.width)
+                                 : Rect2(lo.x - half, lo.y, s.width, hi.y - lo.y);
+      canvas.draw_image(white_pixel(), r, s.color);
+    } else {
+      canvas.draw_line(a, b, s.color, s.width, true);
+    }
+  }
+}
+
+}  // namespace
+
 void PaperPageTransition::draw(Canvas& canvas) {
   const Vec2 size = get_size();
   const Color white[] = {Color(1, 1, 1, 1)};
@@ -200,7 +235,7 @@ void PaperPageTransition::draw(Canvas& canvas) {
         if (s.points.size() == 2 && !s.closed) {
           canvas.draw_line(s.points[0], s.points[1], s.color, s.width, true);
         } else {
-          canvas.draw_polyline(s.points, s.color, s.width, true, s.closed);
+          draw_outline(canvas, s);
         }
         break;
     }
