@@ -79,8 +79,8 @@ struct ShellHooks {
   std::function<void(Game&, int64_t device, bool connected)> on_joy_connection_changed;
 
   // Teardown steps owned elsewhere (front end, page turn, music, opening comic, hand drag, co-op
-  // chat, page layout). Defaults: the binding capture ends, the turn only records the screen, the
-  // rest do nothing, the chat has no input, the background covers the page.
+  // chat, page layout). Defaults: the binding capture ends and its overlay goes, the turn only
+  // records the screen, the rest do nothing, the chat has no input, the background covers the page.
   std::function<void(Game&)> close_controller_bindings;
   std::function<void(Game&)> prepare_page_transition;
   std::function<void(Game&)> sync_background_music_for_screen;
