@@ -148,7 +148,9 @@ CardConditionContext card_condition_context(const Game& g, const CardPlay& play)
 }
 
 void check_card_condition(Game& g, CardPlay& play) {
-  play.condition_met = card_archetype_condition_met(g, play.card, card_condition_context(g, play));
+  // A card without a condition is never met; most cards have none, so skip building the context.
+  play.condition_met = !card_string(play.card, "condition").empty() &&
+                       card_archetype_condition_met(g, play.card, card_condition_context(g, play));
   play.cond = play.condition_met ? card_record(play.card, "condition_effects") : Value::object();
 }
 
