@@ -1,0 +1,97 @@
+// Many random combats of every character, checked after every action: piles, caps, valid forms,
+// the log, exactly one outcome, the same digest when replayed, and a copy made through the field
+// lists that plays on the same way. QUORVALE_SOAK_COMBATS sets the combats per case.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "content/game_data.h"
+#include "sim.h"
+
+namespace qv::sim {
+namespace {
+
+int64_t combats_per_case() {
+  const char* text = std::getenv("QUORVALE_SOAK_COMBATS");
+  if (!text) return 1;
+  const long long n = std::atoll(text);
+  return n > 0 ? n : 1;
+}
+
+std::string replay_line(const CombatSpec& s) {
+  return "quorvale-sim --character " + s.character + " --difficulty " + std::to_string(s.difficulty) +
+         " --seed " + std::to_string(s.seed) + " --encounter " + s.encounter + " --floor " +
+         std::to_string(s.floor) + " --setup random --policy " +
+         (s.policy == Policy::greedy ? "greedy" : "random") + " --count 1 --check --log";
+}
+
+TEST(CombatSoak, EveryCharacterKeepsItsInvariants) {
+  static constexpr int64_t DIFFICULTIES[] = {0, 4, 11, 15};
+  static constexpr const char* ENCOUNTERS[] = {"combat", "elite", "boss"};
+  static constexpr int64_t FLOORS[] = {1, 20, 39};
+  static constexpr Presenter PRESENTERS[] = {Presenter::instant, Presenter::waiting, Presenter::cancelling};
+  const int64_t per_case = combats_per_case();
+  std::set<std::string> covered;
+  uint64_t seed = 1000;
+  for (const auto& [character, row] : Data::CHARACTERS().rows()) {
+    // Twelve cases per character cross every difficulty, encounter, floor, policy and presenter.
+    for (int k = 0; k < 12; ++k) {
+      CombatSpec spec;
+      spec.character = character;
+      spec.difficulty = DIFFICULTIES[k % 4];
+      spec.encounter = ENCOUNTERS[k % 3];
+      spec.floor = FLOORS[(k / 3) % 3];
+      spec.policy = k % 2 == 0 ? Policy::random : Policy::greedy;
+      spec.presenter = PRESENTERS[(k / 4) % 3];
+      spec.setup = SetupKind::random;
+      spec.check = true;
+      spec.replay_copy = true;
+      for (int64_t i = 0; i < per_case; ++i) {
+        spec.seed = seed++;
+        const CombatResult first = run_combat(spec);
+        ASSERT_NE(first.outcome, Outcome::failed) << first.failure << "\n  replay: " << replay_line(spec);
+        if (i == 0) {
+          spec.replay_copy = false;
+          const CombatResult again = run_combat(spec);
+          spec.replay_copy = true;
+          ASSERT_EQ(again.digest, first.digest) << "replayed differently\n  replay: " << replay_line(spec);
+        }
+      }
+    }
+    covered.insert(character);
+  }
+  std::cout << "soak covered " << covered.size() << " characters:";
+  for (const auto& c : covered) std::cout << " " << c;
+  std::cout << "\n";
+  EXPECT_EQ(covered.size(), Data::CHARACTERS().size());
+}
+
+// The three presenters give the same fight for every character (greedy policy, starter decks).
+TEST(CombatSoak, PresentersGiveTheSameFight) {
+  for (const auto& [character, row] : Data::CHARACTERS().rows()) {
+    for (const char* encounter : {"combat", "elite", "boss"}) {
+      CombatSpec spec;
+      spec.character = character;
+      spec.encounter = encounter;
+      spec.policy = Policy::greedy;
+      spec.seed = 7;
+      spec.check = true;
+      spec.keep_log = true;
+      const CombatResult instant = run_combat(spec);
+      ASSERT_NE(instant.outcome, Outcome::failed) << character << " " << encounter << ": " << instant.failure;
+      for (Presenter p : {Presenter::waiting, Presenter::cancelling}) {
+        spec.presenter = p;
+        const CombatResult other = run_combat(spec);
+        EXPECT_EQ(other.battle_log, instant.battle_log) << character << " " << encounter;
+        EXPECT_EQ(other.digest, instant.digest) << character << " " << encounter;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv::sim

@@ -1,0 +1,196 @@
+// The invariants a combat keeps after every action, and the digest of a finished one.
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <type_traits>
+
+#include "combat/block_heal.h"
+#include "combat/buffs.h"
+#include "combat/enemy_party.h"
+#include "combat/expansion_resources.h"
+#include "combat/familiars.h"
+#include "combat/resources.h"
+#include "game/game.h"
+#include "sim.h"
+
+namespace qv::sim {
+
+namespace {
+
+std::string out_of(std::string_view what, int64_t value, int64_t lo, int64_t hi) {
+  if (value >= lo && value <= hi) return "";
+  return std::string(what) + " is " + std::to_string(value) + ", outside " + std::to_string(lo) + ".." +
+         std::to_string(hi);
+}
+
+std::string check_values(const Game& g) {
+  const CombatState& c = g.combat;
+  const struct {
+    std::string_view name;
+    int64_t value;
+    int64_t cap;
+  } bounded[] = {
+      {"player_hp", g.run.player_hp, player_combat_resource_cap(g)},
+      {"player_block", c.player_block, INT64_MAX},
+      {"player_energy", c.player_energy, INT64_MAX},
+      {"player_prayer", c.player_prayer, PRAYER_MAX},
+      {"priest_penance", c.priest_penance, PENANCE_MAX},
+      {"ninja_traps", c.ninja_traps, active_trap_max(g)},
+      {"swordsman_sword_intent", c.swordsman_sword_intent, active_sword_intent_max(g)},
+      {"merchant_goods", c.merchant_goods, active_merchant_goods_max(g)},
+      {"swordsman_marks", c.swordsman_marks, SWORD_MARK_MAX},
+      {"merchant_profit", c.merchant_profit, MERCHANT_PROFIT_MAX},
+      {"swordsman_counter", c.swordsman_counter, SWORDSMAN_COUNTER_MAX},
+      {"merchant_credit_rating", c.merchant_credit_rating, MERCHANT_CREDIT_MAX},
+      {"enemy_block", c.enemy_block, INT64_MAX},
+      {"enemy_vulnerable", c.enemy_vulnerable, INT64_MAX},
+      {"enemy_burn", c.enemy_burn, INT64_MAX},
+      {"enemy_paralyze", c.enemy_paralyze, INT64_MAX},
+      {"enemy_freeze", c.enemy_freeze, INT64_MAX},
+      {"enemy_poison", c.enemy_poison, INT64_MAX},
+      {"enemy_stain", c.enemy_stain, INT64_MAX},
+      {"enemy_virulent_poison", c.enemy_virulent_poison, INT64_MAX},
+      {"witch_instability", c.witch_instability, INT64_MAX},
+  };
+  for (const auto& b : bounded) {
+    std::string broken = out_of(b.name, b.value, 0, b.cap);
+    if (!broken.empty()) return broken;
+  }
+  for (const auto& [id, amount] : c.expansion_resources.items()) {
+    const Value config = expansion_resource_config(g, id);
+    const int64_t cap = get_int(config, "cap", EXPANSION_RESOURCE_DEFAULT_CAP);
+    std::string broken =
+        out_of("expansion resource " + id, amount.is_number() ? amount.get<int64_t>() : -1, 0, cap);
+    if (!broken.empty()) return broken;
+  }
+  // Enemy HP of every member within its record's max HP.
+  for (size_t m = 0; m < c.enemy_party.size(); ++m) {
+    const bool active = static_cast<int64_t>(m) == c.active_enemy_index;
+    const Value& member = c.enemy_party[m];
+    const int64_t hp = active ? c.enemy_hp : get_int(member, "enemy_hp");
+    const Value* record = active ? &c.enemy : find_field(member, "enemy");
+    const int64_t max_hp = record ? get_int(*record, "max_hp", INT64_MAX) : INT64_MAX;
+    std::string broken = out_of("enemy_hp of member " + std::to_string(m), hp, 0, max_hp);
+    if (!broken.empty()) return broken;
+  }
+  return "";
+}
+
+std::string check_cards(const Game& g, const std::vector<std::string>& uids) {
+  const CombatState& c = g.combat;
+  std::map<std::string, int> seen;
+  std::multiset<std::pair<std::string, bool>> carried;
+  int64_t hand_cards = 0;
+  auto take = [&](const Value& entry, bool in_hand) {
+    const Value* uid = find_field(entry, "_multiplayer_uid");
+    if (!uid) return;  // a card made during the combat
+    ++seen[std::to_string(get_int(entry, "_multiplayer_uid"))];
+    carried.emplace(get_string(entry, "id"), get_bool(entry, "upgraded"));
+    if (in_hand) ++hand_cards;
+  };
+  for (const Value& e : c.draw_pile) take(e, false);
+  for (const Value& e : c.hand) take(e, true);
+  for (const Value& e : c.discard_pile) take(e, false);
+  for (const Value& e : c.exhaust_pile) take(e, false);
+  for (const Value& sealed : c.enemy_sealed_cards) {
+    if (const Value* entry = find_field(sealed, "entry")) take(*entry, false);
+  }
+  for (const std::string& uid : uids) {
+    const int n = seen.contains(uid) ? seen.at(uid) : 0;
+    if (n != 1) return "card uid " + uid + " is in " + std::to_string(n) + " places";
+  }
+  if (seen.size() != uids.size()) return "a card uid appeared that combat start did not hand out";
+  std::multiset<std::pair<std::string, bool>> deck;
+  for (const Value& e : g.run.deck) deck.emplace(get_string(e, "id"), get_bool(e, "upgraded"));
+  if (deck != carried) return "the numbered cards no longer match the deck";
+  if (hand_cards > 10) return "the hand holds more than 10 cards";
+  return "";
+}
+
+std::string check_forms(const Game& g, bool running) {
+  const CombatState& c = g.combat;
+  if (!c.witch_familiar.empty() && std::find(std::begin(WITCH_FAMILIARS), std::end(WITCH_FAMILIARS),
+                                             c.witch_familiar) == std::end(WITCH_FAMILIARS))
+    return "unknown familiar " + c.witch_familiar;
+  if (!find_swordsman_stance(c.swordsman_stance)) return "unknown stance " + c.swordsman_stance;
+  static const std::set<std::string, std::less<>> decrees = {"",     "energy_empty", "energy_reserve",
+                                                             "攻击", "防御",         "技能"};
+  if (!decrees.contains(c.enemy_decree)) return "unknown decree " + c.enemy_decree;
+  for (const std::string& t : c.enemy_thresholds_triggered)
+    if (t != "70" && t != "40") return "unknown threshold " + t;
+  if (running && !enemy_party_matches_active(g)) {
+    std::string ids;
+    for (const Value& m : c.enemy_party) ids += " " + get_string(m, "enemy_id");
+    return "the party (" + ids + " ) and the active enemy " + c.enemy_id + " (member " +
+           std::to_string(c.active_enemy_index) + ") disagree";
+  }
+  for (const std::string& line : c.battle_log) {
+    if (line.empty()) return "an empty battle log line";
+    if (line.find("%d") != std::string::npos || line.find("%s") != std::string::npos)
+      return "an unfilled battle log line: " + line;
+  }
+  return "";
+}
+
+// FNV-1a over the listed fields of the run and combat groups.
+class Digest {
+ public:
+  void bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+      h_ ^= p[i];
+      h_ *= 0x100000001b3ULL;
+    }
+  }
+  void text(std::string_view s) {
+    const uint64_t n = s.size();
+    bytes(&n, sizeof n);
+    bytes(s.data(), s.size());
+  }
+  template <class T>
+  void field(const T& v) {
+    if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T>) {
+      bytes(&v, sizeof v);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      text(v);
+    } else if constexpr (std::is_same_v<T, Value>) {
+      text(v.dump());
+    } else {
+      uint64_t n = 0;
+      for (const auto& e : v) {
+        field(e);
+        ++n;
+      }
+      bytes(&n, sizeof n);
+    }
+  }
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_ = 0xcbf29ce484222325ULL;
+};
+
+}  // namespace
+
+std::string check_invariants(const Game& g, const std::vector<std::string>& uids, bool running) {
+  std::string broken = check_values(g);
+  if (broken.empty()) broken = check_cards(g, uids);
+  if (broken.empty()) broken = check_forms(g, running);
+  return broken;
+}
+
+uint64_t state_digest(const Game& g) {
+  Digest d;
+  auto each = [&d](std::string_view name, const auto& field, FieldInfo) {
+    d.text(name);
+    d.field(field);
+  };
+  visit_fields(g.run, each);
+  visit_fields(g.combat, each);
+  const uint64_t rng = g.shell.rng.state();
+  d.bytes(&rng, sizeof rng);
+  return d.value();
+}
+
+}  // namespace qv::sim
