@@ -13,6 +13,7 @@
 #include "combat/expansion_resources.h"
 #include "combat/expansion_turns.h"
 #include "combat_fixture.h"
+#include "content/card_entry.h"
 #include "content/card_keys.h"
 #include "support/run_now.h"
 
@@ -333,6 +334,47 @@ TEST_F(CardEffectsTest, ConditionalInstabilityDraw) {
   apply_card_conditional_spends(g, wild);
   EXPECT_EQ(wild.conditional_draw, 3);
   EXPECT_EQ(c.witch_instability, 1);
+}
+
+// --- The stages in their one order ----------------------------------------------------------------
+
+TEST_F(CardEffectsTest, StagesRunInTheirOneOrderAndTheDrawsComeAfterThePile) {
+  g.run.player_hp = 40;
+  fill_draw_pile(1);
+  // One key of each stage, listed here out of order: the order is the stages', not the record's.
+  CardPlay play = play_of(Value{{"energy", 1},
+                                {"vulnerable", 1},
+                                {"strength", 1},
+                                {"trap", 1},
+                                {"heal", 2},
+                                {"block", 4},
+                                {"heal_on_damage", 1},
+                                {"damage", 3},
+                                {"draw", 1},
+                                {"type", "攻击"},
+                                {"cost", 1}});
+  play.cond = Value{{"spend_trap", 1}};
+  const size_t from = c.battle_log.size();
+  run_now(resolve_card_effect_stages(g, play));
+  EXPECT_TRUE(c.hand.empty());  // the draws wait for the pile move
+  const std::vector<std::string> lines = log_since(from);
+  const char* in_order[] = {"拆除 0 层陷阱",  // conditional spends
+                            "造成 3 点伤害",  // attack
+                            "回复 1 点",      // after the hits
+                            "获得 4 点格挡",  // block
+                            "回复 2 点",      // healing
+                            "布置 1 层陷阱",  // resource gains
+                            "锋锐提升 1",     // riders
+                            "易伤",           // enemy statuses
+                            "精力"};          // after-card energy
+  size_t at = 0;
+  for (const char* part : in_order) {
+    while (at < lines.size() && lines[at].find(part) == std::string::npos) ++at;
+    EXPECT_LT(at, lines.size()) << part << " missing or out of order";
+  }
+  run_now(resolve_card_after_pile_move(g, play));
+  EXPECT_EQ(c.hand.size(), 1u);
+  EXPECT_EQ(play.drawn, 1);
 }
 
 // --- The card keys no generated card carries -------------------------------------------------------
