@@ -591,6 +591,28 @@ TEST_F(CardPlayTest, DrawnCardsAnimateBeforeTheInputIsFreed) {
   EXPECT_EQ(h.presentation.count_calls("animate_draw_cards"), 0u);
 }
 
+TEST_F(CardPlayTest, FamiliarsActOnTheCardsTypeAndOnItsExhaust) {
+  ScopedAnimations animations(true);
+  h.set_character("witch");
+  c.player_energy = 10;
+  // The black cat draws on a skill, before the spends; its card counts towards the draw animation.
+  c.witch_familiar = "black_cat";
+  give({"burn_detonation"});
+  fill_draw_pile(1);
+  h.presentation.calls.clear();
+  play(0);
+  EXPECT_EQ(c.hand.size(), 1u);
+  EXPECT_EQ(h.presentation.count_calls("animate_draw_cards:1"), 1u);
+  // The raven acts once the exhausted card is on its pile.
+  c.witch_familiar = "raven";
+  c.witch_familiar_auto_used = Value::object();
+  c.hand = {make_card_entry("caltrops")};
+  const int64_t hp = c.enemy_hp;
+  play(0);
+  EXPECT_EQ(c.exhaust_pile.size(), 1u);
+  EXPECT_EQ(c.enemy_hp, hp - 5);
+}
+
 // --- The record ------------------------------------------------------------------------------------
 
 TEST_F(CardPlayTest, TheAchievementRecordHasItsTwentySevenKeys) {
@@ -631,12 +653,24 @@ TEST_F(CardPlayTest, TheAchievementRecordHasItsTwentySevenKeys) {
                                             "enemy_defeated",
                                             "resources"}));
   EXPECT_EQ(get_int(r, "money_spent"), 10);
+  EXPECT_EQ(get_int(r, "hits"), 0);
   EXPECT_EQ(get_int(r, "money_earned"), std::max<int64_t>(0, c.merchant_money - 30 + 10));
   EXPECT_EQ(get_int(r, "cards_this_turn"), 1);
   EXPECT_FALSE(get_bool(r, "enemy_defeated"));
   EXPECT_TRUE(r["resources"].is_object());
   for (auto zero : {"prayer_spent", "poison_spent", "profit_spent", "sword_intent_spent"})
     EXPECT_EQ(get_int(r, zero, -1), 0) << zero;
+}
+
+TEST_F(CardPlayTest, TheRecordCountsTheAttack) {
+  give({"strike"});
+  c.enemy_block = 0;
+  const int64_t hp = c.enemy_hp;
+  play(0);
+  const Value& r = h.services.cards_played.back();
+  EXPECT_EQ(get_int(r, "hits"), 1);
+  EXPECT_EQ(get_int(r, "damage"), hp - c.enemy_hp);
+  EXPECT_GT(get_int(r, "damage"), 0);
 }
 
 TEST_F(CardPlayTest, TheRecordResolvesAFellTargetAndTheNextMemberBecomesActive) {
