@@ -316,6 +316,37 @@ TEST_F(CardPlayTest, ReactionTalentFlightSpendsEffectsPileDrawsRecordEnd) {
   g.services = &h.services;
 }
 
+// The condition is tested after the spends and its effects come with the card's own.
+TEST_F(CardPlayTest, TheConditionComesBetweenTheSpendsAndTheEffects) {
+  TimelinePresentation timeline(g);
+  TimelineServices services(timeline);
+  g.presentation = &timeline;
+  g.services = &services;
+  start({"origami_hound"}, "merchant");
+  c.player_energy = 3;
+  c.merchant_goods = 1;
+  c.merchant_money = 10;
+  give({"crate_bash"});
+  timeline.start_from_now();
+  play(0);
+  timeline.flush();
+  const std::vector<std::string>& t = timeline.timeline;
+  const auto flight = std::find(t.begin(), t.end(), "animate_card_to_target");
+  const auto spend = std::find(t.begin(), t.end(), "log:消耗 1 件货物。");
+  const auto first_effect = std::find(t.begin(), t.end(), "effect");
+  const auto pile = std::find(t.begin(), t.end(), "animate_card_to_pile");
+  ASSERT_NE(spend, t.end());
+  ASSERT_NE(first_effect, t.end());
+  EXPECT_LT(flight, spend);
+  EXPECT_LT(spend, first_effect);
+  EXPECT_LT(first_effect, pile);
+  EXPECT_EQ(c.merchant_goods, 0);
+  EXPECT_EQ(get_int(services.cards_played.back(), "hits"), 2);  // the condition's extra hit
+  EXPECT_EQ(get_int(services.cards_played.back(), "goods_spent"), 1);
+  g.presentation = &h.presentation;
+  g.services = &h.services;
+}
+
 TEST_F(CardPlayTest, LocksPaysAndUnlocksAroundThePlay) {
   give({"strike"});
   h.presentation.calls.clear();
