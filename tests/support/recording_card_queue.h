@@ -1,6 +1,7 @@
 #pragma once
 // A single-player card-play queue for tests: records each request and reset, and plays a request
-// through `on_enqueue` when the test gives one. Installed for its lifetime; the queue it replaced comes back after.
+// through `on_enqueue` when the test gives one. Installed for its lifetime; the queue it replaced comes back
+// after.
 
 #include <cstdint>
 #include <functional>

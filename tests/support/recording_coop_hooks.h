@@ -1,6 +1,7 @@
 #pragma once
 // Co-op card hooks for tests: every call recorded as "name:args", the captured enemy state given by
-// the test, and the pending flight completing or cancelled as asked. Installed for its lifetime; the hooks it replaced come back after.
+// the test, and the pending flight completing or cancelled as asked. Installed for its lifetime; the hooks it
+// replaced come back after.
 
 #include <cstdint>
 #include <string>
