@@ -410,6 +410,34 @@ TEST_F(CardEffectsTest, FixtureCardWithTheUnusedExpansionKeys) {
   EXPECT_EQ(play.before.expansion_resources["aim"], 6);
 }
 
+// The same keys on the character whose mechanics read them, through the whole sequence.
+TEST_F(CardEffectsTest, FixtureCardKeysReachTheirStagesForTheTombRaider) {
+  start({"origami_hound"}, "tomb_raider");
+  initialize_expansion_combat(g);
+  c.expansion_resources["torch"] = 3;
+  c.expansion_resources["treasure"] = 2;
+  const int64_t each_turn = get_int(c.expansion_resource_each_turn, "treasure", 0);
+  CardPlay play = play_of(Value{{"type", "技能"},
+                                {"cost", 0},
+                                {"resource_spend_fixed", {{"treasure", 1}}},
+                                {"spend_resource", "treasure"},
+                                {"spend_all_resource", true},
+                                {"block_per_resource", {{"torch", 2}}},
+                                {"resource_each_turn", {{"treasure", 1}}},
+                                {"explore", true},
+                                {"clock_bonus_draw", 1}});
+  pay_card_costs(g, play);
+  apply_card_spends(g, play);
+  EXPECT_EQ(play.resource_spent, 1);
+  check_card_condition(g, play);
+  run_now(resolve_card_effect_stages(g, play));
+  EXPECT_GE(c.player_block, 6);  // 3 torches held before × 2
+  EXPECT_EQ(get_int(c.expansion_resource_each_turn, "treasure", 0), each_turn + 1);
+  EXPECT_TRUE(logged("探索发现了 2 件墓藏。"));
+  EXPECT_EQ(expansion_resource_value(g, "torch"), 2);
+  EXPECT_EQ(expansion_resource_value(g, "treasure"), 2);
+}
+
 // --- One target ------------------------------------------------------------------------------------
 
 TEST_F(CardEffectsTest, AllEnemiesReachesTheActiveEnemyOnly) {
