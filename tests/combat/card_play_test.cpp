@@ -204,6 +204,17 @@ TEST_F(CardPlayTest, RefusedPlaysChangeNothing) {
   EXPECT_EQ(h.services.cards_played.size(), 1u);
 }
 
+// A damaged save may hold an id the catalogue lacks: it plays as an empty record and moves on.
+TEST_F(CardPlayTest, AnUnknownCardPlaysAsAnEmptyRecord) {
+  give({"no_such_card"});
+  play(0);
+  EXPECT_TRUE(c.hand.empty());
+  ASSERT_EQ(c.discard_pile.size(), 1u);
+  EXPECT_EQ(get_string(c.discard_pile[0], "id"), "no_such_card");
+  EXPECT_EQ(c.player_energy, 3);
+  EXPECT_FALSE(c.combat_animating);
+}
+
 // --- Order -----------------------------------------------------------------------------------------
 
 // Writes the presentation calls, the new log lines and the achievement record into one timeline.
