@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/joypad.h"
 #include "platform/scene_tree.h"
+#include "shell/audio.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
   engine_opts.target_fps = opts.frames >= 0 ? 0.0 : 60.0;
   const bool windowed = engine.start(engine_opts);
   qv::start_platform_services(tree, !windowed);
+  // Music, the sound players and the rules' sound requests. The combat page will install its own
+  // presentation over this one for its drawings.
+  qv::install_shell_audio(game);
+  qv::ShellAudioPresentation sounds(game);
+  game.presentation = &sounds;
   qv::start_game(game, tree);
   const int code = engine.run();
   // The tree goes first, so every node's exit notification runs, then the services.

@@ -357,7 +357,9 @@ int count_unknown_glyphs(std::string_view text, float font_size) {
 }  // namespace qv
 
 // Fontconfig keeps its configuration until exit without freeing it; the leak checker of
-// sanitizer builds would report that on every run that lays out text. (Linked in with text.)
+// sanitizer builds would report that on every run that lays out text. Likewise libdbus keeps one
+// message buffer of the connection SDL opens for a window until its own process-exit cleanup.
+// (Linked in with text.)
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "shell/audio.h"
+
 #include <memory>
 
 #include "core/log.h"
@@ -14,6 +16,7 @@
 #include "platform/scene_tree.h"
 #include "platform/text.h"
 #include "shell/achievement_glue.h"
+#include "shell/audio.h"
 #include "shell/back_chain.h"
 #include "shell/frame_loop.h"
 #include "shell/game_canvas_layout.h"
@@ -143,6 +146,7 @@ void initialize_game(Game& g) {
         Control* r = game->nodes.root.get();
         if (!r || !r->is_ancestor_of(node)) return;
         if (auto* scroll = node->as<ScrollContainer>()) scroll->set_follow_focus(false);
+        register_ui_sfx_for_added_node(*game, node);
       });
     }
   }
