@@ -791,7 +791,7 @@ class TimedPresentation : public test::RecordingPresentation {
 };
 
 // A small fight: a few plays of the ninja's starter deck against a fixed enemy, from fixed seeds.
-Value play_scripted_fight(Presentation& presentation, bool timed) {
+Value play_scripted_fight(Presentation& presentation, bool timed, uint64_t* elapsed_usec = nullptr) {
   test::HeadlessDriver driver(timed);
   test::GameHarness h(7);
   Game& g = h.game;
@@ -812,6 +812,7 @@ Value play_scripted_fight(Presentation& presentation, bool timed) {
     EXPECT_FALSE(g.combat.combat_animating);
     g.combat.player_energy = 3;
   }
+  if (elapsed_usec) *elapsed_usec = driver.clock().now_usec();
   Value state = game_state(g);
   state["log"] = g.combat.battle_log;
   return state;
@@ -823,11 +824,13 @@ TEST(CardPlaySameResult, ImmediateTimedAndCancellingPresentationsAgree) {
   test::RecordingPresentation cancelling;
   cancelling.cancel_waits = true;
   const Value a = play_scripted_fight(immediate, false);
-  const Value b = play_scripted_fight(timed, true);
+  uint64_t timed_usec = 0;
+  const Value b = play_scripted_fight(timed, true, &timed_usec);
   const Value c = play_scripted_fight(cancelling, false);
   EXPECT_EQ(a, b);
   EXPECT_EQ(a, c);
   EXPECT_GT(immediate.waits, 0);
+  EXPECT_GT(timed_usec, 4u * 600000u);  // four plays, each at least its two flights long
 }
 
 TEST_F(CardPlayTest, AWidgetFreedMidFlightNeverStopsThePlay) {
