@@ -500,6 +500,17 @@ TEST_F(CardPlayTest, TaxesLatchesAndCountersOfThePlay) {
   EXPECT_EQ(get_int(c.player_card_types_this_turn, "攻击"), 3);
 }
 
+TEST_F(CardPlayTest, TheCicadaShellGuardsTheTurnsFirstFreeCardOnly) {
+  h.add_relic("cicada_shell");
+  c.cicada_shell_ready = true;
+  give({"vanishing_act", "vanishing_act"});  // 0 cost, no block of its own
+  play(0);
+  EXPECT_EQ(c.player_block, 4);
+  EXPECT_FALSE(c.cicada_shell_ready);
+  play(0);
+  EXPECT_EQ(c.player_block, 4);
+}
+
 TEST_F(CardPlayTest, PhoenixPendantIsPrimedBySkillsAndUsedByTheNextAttack) {
   h.add_relic("phoenix_pendant");
   c.player_energy = 10;
