@@ -99,7 +99,7 @@ HealResult heal_player(Game& g, int64_t amount) {
   g.run.player_hp += r.healed;
   if (r.healed > 0) {
     play_game_sfx(g, "heal");
-    if (g.shell.current_screen == "combat") {
+    if (g.shell.current_screen == ScreenId::combat) {
       g.presentation->spawn_heal_fx(g, FxTarget::player, r.healed);
       g.presentation->flash_art(g, FxTarget::player, HEAL_FLASH_COLOR, 0.28);
     }

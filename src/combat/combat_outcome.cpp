@@ -12,11 +12,11 @@ void CombatOutcomes::combat_victory(Game& g, bool escaped) {
     return;
   }
   resolve_priest_faith_after_combat(g);
-  g.shell.current_screen = "reward";
+  g.shell.current_screen = ScreenId::reward;
 }
 
 void CombatOutcomes::render_ending(Game& g, bool) {
-  g.shell.current_screen = "ending";
+  g.shell.current_screen = ScreenId::ending;
 }
 
 namespace {

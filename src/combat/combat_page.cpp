@@ -13,7 +13,7 @@ void render_combat(Game& g) {
   }
   if (!enemy_party_matches_active(g)) reset_enemy_party_to_active(g);
   store_enemy_party_member(g);
-  g.shell.current_screen = "combat";
+  g.shell.current_screen = ScreenId::combat;
   g.presentation->rebuild_combat_page(g);
 }
 

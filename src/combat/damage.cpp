@@ -46,7 +46,7 @@ int64_t lose_player_direct_life(Game& g, int64_t amount, std::string_view reason
   CombatState& c = g.combat;
   int64_t requested = std::max<int64_t>(0, amount);
   const int64_t reduction = meta_talent_value(g, "reserve_page");
-  if (g.shell.current_screen == "combat" && requested > 0 && reduction > 0 &&
+  if (g.shell.current_screen == ScreenId::combat && requested > 0 && reduction > 0 &&
       !get_bool(c.buff_combat_flags, "talent_first_hit_reduction")) {
     c.buff_combat_flags["talent_first_hit_reduction"] = true;
     requested = std::max<int64_t>(0, requested - reduction);

@@ -36,7 +36,7 @@ bool overlay_open(const Game& g) {
 }
 
 bool on_combat_screen(const Game& g) {
-  return g.shell.current_screen == "combat";
+  return g.shell.current_screen == ScreenId::combat;
 }
 
 std::string entry_name(const Game& g, const CardEntry& entry) {

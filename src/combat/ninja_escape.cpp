@@ -8,7 +8,7 @@
 namespace qv {
 
 bool ninja_escape_allowed(const Game& g) {
-  return g.shell.current_screen == "combat" && is_character(g, "ninja") &&
+  return g.shell.current_screen == ScreenId::combat && is_character(g, "ninja") &&
          g.combat.combat_context != "boss" && g.run.ninja_escape_uses_remaining > 0;
 }
 
@@ -22,7 +22,7 @@ Task<void> use_ninja_escape(Game& g) {
   add_battle_log(g, "忍者借烟幕脱离了战斗。");
   co_await combat_outcomes().animate_escape_portrait(g);
   // The wait may outlive the combat (the pause menu left it): a stale escape does nothing.
-  if (g.shell.current_screen != "combat") co_return;
+  if (g.shell.current_screen != ScreenId::combat) co_return;
   g.combat.combat_animating = false;
   combat_victory(g, true);
 }

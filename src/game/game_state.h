@@ -17,6 +17,7 @@
 #include "core/rng.h"
 #include "core/value.h"
 #include "game/run_constants.h"
+#include "game/screen_id.h"
 
 namespace qv {
 
@@ -41,13 +42,13 @@ inline Value empty_card_type_counts() {
 // Shell state: the screen on show and the run's random generator.
 
 struct ShellState {
-  std::string current_screen = "main_menu";
+  ScreenId current_screen = ScreenId::main_menu;
   // The run's seeded generator: combat draws, map, rewards and every sound pitch come from it.
   Rng rng;
 
   // True from the first step of initialisation on; until then the root ignores input and frames.
   bool game_initialized = false;
-  std::string rendered_screen;  // the screen of the last teardown; "" (none) at start
+  ScreenId rendered_screen = ScreenId::none;  // the screen of the last teardown
   std::string pause_view;
   bool page_transitions_enabled = true;
   Value pending_page_transition = Value::object();

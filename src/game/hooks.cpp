@@ -17,9 +17,8 @@ namespace qv {
 namespace {
 
 void blank_screen(Game& g, ScreenId id) {
-  const std::string name(screen_id_name(id));
-  log_info("screen: {}", name);
-  g.shell.current_screen = name;
+  log_info("screen: {}", screen_id_name(id));
+  g.shell.current_screen = id;
   if (id == ScreenId::main_menu || id == ScreenId::game_hub) {
     if (Control* root = g.nodes.root.get(); root && root->get_tree()) root->get_tree()->set_paused(false);
     if (Control* pause = g.screen_refs.pause_overlay.get()) pause->queue_free();

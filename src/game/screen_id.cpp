@@ -1,5 +1,7 @@
 #include "game/screen_id.h"
 
+#include <ostream>
+
 namespace qv {
 
 namespace {
@@ -50,6 +52,11 @@ ScreenId screen_id_from_name(std::string_view name) {
     if (kNames[i] == name) return static_cast<ScreenId>(i);
   }
   return ScreenId::none;
+}
+
+std::ostream& operator<<(std::ostream& os, ScreenId id) {
+  const std::string_view name = screen_id_name(id);
+  return os << (name.empty() ? std::string_view("none") : name);
 }
 
 }  // namespace qv

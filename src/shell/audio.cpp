@@ -227,7 +227,7 @@ void sync_background_music_for_screen(Game& g) {
   setup_background_music(g);
   MusicPlayer* player = background_music_player(g);
   if (!player) return;
-  const std::string wanted = background_music_path_for_screen(g, screen_id_from_name(g.shell.current_screen));
+  const std::string wanted = background_music_path_for_screen(g, g.shell.current_screen);
   // The same file keeps playing without a break; it is only restarted when it stopped.
   if (wanted == g.shell.current_music_path && player->track()) {
     if (!player->is_playing()) player->play();

@@ -16,7 +16,7 @@ bool open(const Ref<Control>& overlay) {
   return overlay.is_valid();
 }
 
-bool on(const Game& g, std::initializer_list<std::string_view> screens) {
+bool on(const Game& g, std::initializer_list<ScreenId> screens) {
   return std::find(screens.begin(), screens.end(), g.shell.current_screen) != screens.end();
 }
 
@@ -25,7 +25,7 @@ std::vector<BackChainStep> make_steps() {
   return {
       {"close_controller_bindings", [](G g) { return open(g.screen_refs.controller_binding_overlay); },
        [](Game& g) { g.hooks.close_controller_bindings(g); }},
-      {"skip_opening_comic", [](G g) { return on(g, {"opening_comic"}); },
+      {"skip_opening_comic", [](G g) { return on(g, {ScreenId::opening_comic}); },
        [](Game& g) { g.hooks.skip_opening_comic(g); }},
       {"cancel_new_game_confirmation", [](G g) { return open(g.screen_refs.new_game_confirm_overlay); },
        [](Game& g) { g.hooks.cancel_new_game_confirmation(g); }},
@@ -45,7 +45,8 @@ std::vector<BackChainStep> make_steps() {
        [](Game& g) { g.hooks.hide_combat_deck(g); }},
       {"collection_page",
        [](G g) {
-         return on(g, {"collection", "talent_collection", "enemy_collection", "event_collection"});
+         return on(g, {ScreenId::collection, ScreenId::talent_collection, ScreenId::enemy_collection,
+                       ScreenId::event_collection});
        },
        [](Game& g) {
          if (open(g.screen_refs.collection_detail_overlay)) {
@@ -56,10 +57,10 @@ std::vector<BackChainStep> make_steps() {
        }},
       {"hub_page",
        [](G g) {
-         return on(g, {"collection_index", "talent_tree", "multiplayer_lobby"});
+         return on(g, {ScreenId::collection_index, ScreenId::talent_tree, ScreenId::multiplayer_lobby});
        },
        [](Game& g) { g.hooks.render_screen(g, ScreenId::game_hub); }},
-      {"game_hub", [](G g) { return on(g, {"game_hub"}); },
+      {"game_hub", [](G g) { return on(g, {ScreenId::game_hub}); },
        [](Game& g) { g.hooks.render_screen(g, ScreenId::main_menu); }},
       {"pause_overlay", [](G g) { return open(g.screen_refs.pause_overlay); },
        [](Game& g) {
@@ -69,23 +70,24 @@ std::vector<BackChainStep> make_steps() {
            resume_game(g);
          }
        }},
-      {"settings", [](G g) { return !g.run.run_active && on(g, {"settings"}); },
+      {"settings", [](G g) { return !g.run.run_active && on(g, {ScreenId::settings}); },
        [](Game& g) { g.hooks.render_screen(g, ScreenId::main_menu); }},
-      {"difficulty_select", [](G g) { return !g.run.run_active && on(g, {"difficulty_select"}); },
+      {"difficulty_select", [](G g) { return !g.run.run_active && on(g, {ScreenId::difficulty_select}); },
        [](Game& g) { g.hooks.render_screen(g, ScreenId::character_select); }},
-      {"buff_select", [](G g) { return !g.run.run_active && on(g, {"buff_select"}); },
+      {"buff_select", [](G g) { return !g.run.run_active && on(g, {ScreenId::buff_select}); },
        [](Game& g) {
          const std::string character =
              g.run.pending_buff_character.empty() ? g.run.selected_character : g.run.pending_buff_character;
          g.hooks.render_difficulty_select(g, character);
        }},
-      {"character_select", [](G g) { return !g.run.run_active && on(g, {"character_select"}); },
+      {"character_select", [](G g) { return !g.run.run_active && on(g, {ScreenId::character_select}); },
        [](Game& g) { g.hooks.render_screen(g, ScreenId::game_hub); }},
-      {"deck", [](G g) { return g.run.run_active && on(g, {"deck"}); },
+      {"deck", [](G g) { return g.run.run_active && on(g, {ScreenId::deck}); },
        [](Game& g) { g.hooks.render_screen(g, ScreenId::map); }},
       {"show_pause_menu",
        [](G g) {
-         return g.run.run_active && !g.combat.combat_animating && !on(g, {"main_menu", "settings", "ending"});
+         return g.run.run_active && !g.combat.combat_animating &&
+                !on(g, {ScreenId::main_menu, ScreenId::settings, ScreenId::ending});
        },
        [](Game& g) { show_pause_menu(g); }},
   };

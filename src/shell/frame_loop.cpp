@@ -19,7 +19,7 @@ void process_game_frame(Game& g, double delta) {
     g.hooks.push_rich_presence(g);
   }
   // 3.
-  if (g.shell.current_screen == "combat") g.hooks.ensure_card_queue(g);
+  if (g.shell.current_screen == ScreenId::combat) g.hooks.ensure_card_queue(g);
   // 4-6.
   g.hooks.update_active_drag_card(g);
   g.hooks.process_multiplayer_combat_watchdog(g, dt);

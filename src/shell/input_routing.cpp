@@ -65,7 +65,7 @@ bool route_input_event(Game& g, const InputEvent& physical) {
   }
 
   // 5. The splash takes its own skips.
-  if (g.shell.current_screen == "studio_splash") return false;
+  if (g.shell.current_screen == ScreenId::studio_splash) return false;
 
   // 6. Nothing navigates while the page turns; navigation starts afresh afterwards.
   if (page_navigation_blocked(g)) {
@@ -97,7 +97,7 @@ bool route_input_event(Game& g, const InputEvent& physical) {
   if (event.is_joypad_button() && event.pressed && g.hooks.handle_controller_shortcut(g, event)) return true;
 
   // 12. The opening comic's keys.
-  if (g.shell.current_screen == "opening_comic" && key_press(event)) {
+  if (g.shell.current_screen == ScreenId::opening_comic && key_press(event)) {
     if (event.keycode == key::right || event.keycode == key::space || event.is_enter()) {
       g.hooks.advance_opening_comic(g);
       return true;
@@ -109,7 +109,7 @@ bool route_input_event(Game& g, const InputEvent& physical) {
   }
 
   // 13. Character select flips through the characters, not the focus.
-  if (g.shell.current_screen == "character_select" && key_press(event)) {
+  if (g.shell.current_screen == ScreenId::character_select && key_press(event)) {
     if (event.keycode == key::left) {
       g.hooks.cycle_character_preview(g, -1);
       return true;

@@ -49,9 +49,9 @@ double page_transition_duration(double animation_speed) {
 }
 
 void prepare_page_transition(Game& g) {
-  const std::string previous = g.shell.rendered_screen;
-  const std::string next = g.shell.current_screen;
-  g.shell.rendered_screen = next;
+  const std::string previous(screen_id_name(g.shell.rendered_screen));
+  const std::string next(screen_id_name(g.shell.current_screen));
+  g.shell.rendered_screen = g.shell.current_screen;
   const int direction = page_transition_direction(previous, next);
   // The pulse also comes when no turn is drawn, so a joypad feels every turn of the book.
   if (direction != 0) g.presentation->controller_pulse(g, "page");
@@ -92,7 +92,7 @@ void play_pending_page_transition(Game& g, int64_t generation) {
     g.nodes.pending_page_snapshot = nullptr;
   };
   Control* root = g.nodes.root.get();
-  if (get_string(pending, "to", "") != g.shell.current_screen || !root) return drop();
+  if (screen_id_from_name(get_string(pending, "to", "")) != g.shell.current_screen || !root) return drop();
 
   Vec2 size = root->get_size();
   if (size.x <= 1 || size.y <= 1) size = Window::get().visible_rect().size;

@@ -23,8 +23,8 @@ std::string stat_text(const Game& g, std::string_view fmt, const FormatArgs& arg
 
 void add_header(Game& g, std::string_view title, std::string_view subtitle) {
   g.hooks.sync_multiplayer_progress(g);
-  const std::string& screen = g.shell.current_screen;
-  const bool on_run_page = screen == "map" || screen == "combat";
+  const ScreenId screen = g.shell.current_screen;
+  const bool on_run_page = screen == ScreenId::map || screen == ScreenId::combat;
   const Value* character = GameData::CHARACTERS().find(g.run.selected_character);
   const bool compact = g.run.run_active && on_run_page && character != nullptr;
   const bool coop_lobby = is_multiplayer(g) && g.hooks.is_in_lobby(g);
@@ -75,7 +75,7 @@ void add_header(Game& g, std::string_view title, std::string_view subtitle) {
   const std::string floor_text = stat_text(g, "层数  %d / %d", {shown_floor, floors});
   if (on_run_page) {
     add_label(g, floor_text, Rect2(Vec2(1012, 20), Vec2(108, 38)), 17, Palette::INK, HAlign::right);
-    const bool combat = screen == "combat";
+    const bool combat = screen == ScreenId::combat;
     Game* game = &g;
     Button* deck = add_icon_button(
         g, "deck", Rect2(Vec2(1130, 17), Vec2(48, 44)),

@@ -63,12 +63,12 @@ void clear_screen(Game& g) {
 
   auto* bg = root->make_child<InkCanvas>();
   bg->set_name("background");
-  bg->setup("background", g.shell.current_screen);
+  bg->setup("background", screen_id_name(g.shell.current_screen));
   bg->set_meta("viewport_background", true);
   bg->set_mouse_filter(MouseFilter::ignore);
   g.hooks.fit_background(g, *bg);
 
-  if (g.shell.current_screen != "game_hub") add_ink_drift_layer(g);
+  if (g.shell.current_screen != ScreenId::game_hub) add_ink_drift_layer(g);
 }
 
 void add_ink_drift_layer(Game& g) {
@@ -169,7 +169,7 @@ void continue_saved_game(Game& g) {
     g.hooks.render_screen(g, ScreenId::game_hub);
     return;
   }
-  render_run_screen(g, screen_id_from_name(g.shell.current_screen));
+  render_run_screen(g, g.shell.current_screen);
 }
 
 }  // namespace qv

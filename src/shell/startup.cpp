@@ -56,7 +56,7 @@ Control* start_game(Game& g, SceneTree& tree) {
   install_frame_loop(g);
 
   if (g.distribution.PELMAR && !g.hooks.has_consent(g)) {
-    g.shell.current_screen = "privacy_consent";
+    g.shell.current_screen = ScreenId::privacy_consent;
     log_info("screen: privacy_consent");
     Game* game = &g;
     g.hooks.show_privacy_consent(g, [game] { initialize_game(*game); });
@@ -162,13 +162,13 @@ void initialize_game(Game& g) {
 void show_studio_splash(Game& g) {
   Control* root = g.nodes.root.get();
   if (!root) return;
-  g.shell.current_screen = "studio_splash";
+  g.shell.current_screen = ScreenId::studio_splash;
   log_info("screen: studio_splash");
   auto* splash = root->add_child(std::make_unique<StudioSplash>());
   g.nodes.studio_splash = splash;
   Game* game = &g;
   splash->finished.connect([game] {
-    if (game->shell.current_screen == "studio_splash") render_main_menu(*game);
+    if (game->shell.current_screen == ScreenId::studio_splash) render_main_menu(*game);
   });
 }
 

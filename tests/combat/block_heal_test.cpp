@@ -117,7 +117,7 @@ TEST_F(BlockHeal, HealingIsAlwaysReportedAndSoundsOnlyWhenItHeals) {
   EXPECT_EQ(h.presentation.count_calls("spawn_heal_fx:player:4"), 1u);
   EXPECT_EQ(h.presentation.count_calls("flash_art:player:#a77d22:0.28"), 1u);
 
-  g.shell.current_screen = "map";
+  g.shell.current_screen = ScreenId::map;
   heal_player(g, 4);
   EXPECT_EQ(h.presentation.count_calls("spawn_heal_fx"), 1u) << "no heal number off the combat screen";
 }

@@ -26,7 +26,7 @@ struct Fight {
     h.set_character(character, buff);
     initialize_enemy_party(g, {"origami_hound"});
     reset_relic_turn_state(g);
-    g.shell.current_screen = "combat";
+    g.shell.current_screen = ScreenId::combat;
     h.presentation.calls.clear();
     c.enemy_hp = 100;
     c.enemy["max_hp"] = 100;

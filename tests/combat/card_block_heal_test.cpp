@@ -27,7 +27,7 @@ struct Fight {
     h.set_character(character, buff);
     initialize_enemy_party(g, {"origami_hound"});
     reset_relic_turn_state(g);
-    g.shell.current_screen = "combat";
+    g.shell.current_screen = ScreenId::combat;
     if (character == "priest") begin_priest_faith(g);
     c.battle_log.clear();
     h.presentation.calls.clear();
@@ -330,7 +330,7 @@ TEST(CardLifeCosts, ThePriestWhoPaysHerLastFaithLosesAtTheEndOfThePlay) {
     test::run_now(play_card(f.g, 0, {}, true));
     const bool priest = std::string_view(character) == "priest";
     EXPECT_EQ(f.h.run().player_hp, priest ? 0 : 1) << character;
-    EXPECT_EQ(f.g.shell.current_screen, priest ? "ending" : "combat") << character;
+    EXPECT_EQ(f.g.shell.current_screen, priest ? ScreenId::ending : ScreenId::combat) << character;
     EXPECT_FALSE(f.c.combat_animating) << character;
   }
 }

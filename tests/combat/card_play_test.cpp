@@ -133,7 +133,7 @@ TEST_F(CardPlayTest, CoopPlayEndsWithoutEndingTheCombat) {
   c.enemy_hp = 0;  // the party is down, but the host's commit settles that
   play(0);
   EXPECT_EQ(coop.calls, std::vector<std::string>{"finish_multiplayer_card_action"});
-  EXPECT_EQ(g.shell.current_screen, "combat");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::combat);
   EXPECT_FALSE(c.combat_animating);
   ASSERT_FALSE(h.presentation.sounds.empty());
   EXPECT_EQ(h.presentation.sounds[0].kind, "play");
@@ -738,7 +738,7 @@ TEST_F(CardPlayTest, TheRecordResolvesAFellTargetAndTheNextMemberBecomesActive) 
   EXPECT_EQ(c.enemy_party.size(), 1u);
   EXPECT_EQ(c.active_enemy_index, 0);
   EXPECT_GT(c.enemy_hp, 0);
-  EXPECT_EQ(g.shell.current_screen, "combat");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::combat);
   EXPECT_EQ(h.presentation.calls.back(), "rebuild_combat_page");
 }
 
@@ -751,15 +751,16 @@ TEST_F(CardPlayTest, TheEndOfThePlayFirstMatchingCase) {
     bool faith;
     bool party_down;
     int64_t hp;
-    const char* screen;
+    ScreenId screen;
     int64_t hp_after;
   };
   // Thorns of 5 hit before any effect; the card still resolves fully.
   const Case cases[] = {
-      {"thorns kill in the winning play: victory at 1 HP", "ninja", false, true, 3, "reward", 1},
-      {"thorns kill, enemy alive: defeat", "ninja", false, false, 3, "ending", 0},
-      {"the priest at 0 faith is defeated even when the party fell", "priest", true, true, 3, "ending", 0},
-      {"a plain victory", "ninja", false, true, 30, "reward", 25},
+      {"thorns kill in the winning play: victory at 1 HP", "ninja", false, true, 3, ScreenId::reward, 1},
+      {"thorns kill, enemy alive: defeat", "ninja", false, false, 3, ScreenId::ending, 0},
+      {"the priest at 0 faith is defeated even when the party fell", "priest", true, true, 3,
+       ScreenId::ending, 0},
+      {"a plain victory", "ninja", false, true, 30, ScreenId::reward, 25},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -809,7 +810,7 @@ Value play_scripted_fight(Presentation& presentation, bool timed, uint64_t* elap
   g.presentation = &presentation;
   h.set_character("ninja");
   initialize_enemy_party(g, {"origami_hound"});
-  g.shell.current_screen = "combat";
+  g.shell.current_screen = ScreenId::combat;
   g.combat.player_energy = 3;
   g.combat.draw_pile = Data::starter_deck("ninja");
   shuffle_rng().seed(11);

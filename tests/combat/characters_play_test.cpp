@@ -94,7 +94,7 @@ TEST(CharactersPlay, EveryCharacterAndRoutePlaysItsOpeningHand) {
       EXPECT_EQ(combat_cards(g), deck);
 
       for (CardEntry& e : c.hand) e[std::string(OPENING_TAG)] = true;
-      for (int plays = 0; plays < 12 && g.shell.current_screen == "combat"; ++plays) {
+      for (int plays = 0; plays < 12 && g.shell.current_screen == ScreenId::combat; ++plays) {
         int64_t index = -1;
         for (size_t i = 0; i < c.hand.size(); ++i) {
           const Value card = combat_card_value(g, c.hand[i]);

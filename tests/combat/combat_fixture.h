@@ -25,7 +25,7 @@ class CombatTest : public ::testing::Test {
     h.set_character(character, buff);
     initialize_enemy_party(g, enemies);
     reset_relic_turn_state(g);
-    g.shell.current_screen = "combat";
+    g.shell.current_screen = ScreenId::combat;
   }
   // `n` plain cards on the draw pile.
   void fill_draw_pile(int n, std::string_view id = "strike") {

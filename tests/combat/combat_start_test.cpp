@@ -181,7 +181,7 @@ TEST_F(CombatStartTest, EveryFieldAtItsStartValue) {
   EXPECT_EQ(c.enemy_hp, get_int(c.enemy, "max_hp"));
   EXPECT_TRUE(c.enemy_thresholds_triggered.empty());
   EXPECT_FALSE(c.combat_animating);
-  EXPECT_EQ(g.shell.current_screen, "combat");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::combat);
 }
 
 TEST_F(CombatStartTest, CharacterDependentStartValues) {

@@ -65,7 +65,7 @@ TEST_F(Damage, ReservePageReducesOnlyTheFirstDirectLossOnTheCombatScreen) {
 
   test::GameHarness off;
   off.services.talent_values["reserve_page"] = 4;
-  off.game.shell.current_screen = "map";
+  off.game.shell.current_screen = ScreenId::map;
   EXPECT_EQ(lose_player_direct_life(off.game, 3, "荆棘"), 3);
 }
 

@@ -155,7 +155,7 @@ TEST_F(Party, StoreAndResetFollowTheMatch) {
   EXPECT_EQ(c.enemy_party[0]["enemy_id"], "ink_scribble_rat");
   EXPECT_EQ(c.enemy_party[0]["party_token"], serial + 1);
   EXPECT_EQ(c.enemy_party[0]["enemy_hp"], 5);
-  EXPECT_EQ(g.shell.current_screen, "combat");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::combat);
   EXPECT_EQ(h.presentation.count_calls("rebuild_combat_page"), 1u);
 
   c.enemy_id.clear();

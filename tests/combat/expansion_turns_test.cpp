@@ -375,7 +375,7 @@ std::string run_opening(Presentation* presentation, int64_t* rng_state) {
   if (presentation) h.game.presentation = presentation;
   h.set_character("witch");
   initialize_enemy_party(h.game, {"red_margin_wisp"});
-  h.game.shell.current_screen = "combat";
+  h.game.shell.current_screen = ScreenId::combat;
   h.combat().combat_animating = true;
   Task<void> t = finish_initial_draw_animation(h.game, 5);
   auto handle = t.release();
@@ -396,7 +396,7 @@ std::string run_opening(Presentation* presentation, int64_t* rng_state) {
       state[std::string(name)] = field;
     }
   });
-  return state.dump() + h.game.shell.current_screen;
+  return state.dump() + std::string(screen_id_name(h.game.shell.current_screen));
 }
 
 TEST(OpeningDraw, SameResultWhenEveryWaitIsCancelled) {
@@ -414,15 +414,15 @@ TEST(OpeningDraw, SameResultWhenEveryWaitIsCancelled) {
 
 TEST(OpeningDraw, AScreenLeftMidwayIsNotTouched) {
   test::GameHarness h;
-  h.game.shell.current_screen = "combat";
+  h.game.shell.current_screen = ScreenId::combat;
   h.combat().combat_animating = true;
   Task<void> t = finish_initial_draw_animation(h.game, 5);
-  h.game.shell.current_screen = "map";  // left before the task runs its waits
+  h.game.shell.current_screen = ScreenId::map;  // left before the task runs its waits
   auto handle = t.release();
   handle.resume();
   handle.destroy();
   EXPECT_TRUE(h.combat().combat_animating) << "the next combat start clears the lock";
-  EXPECT_EQ(h.game.shell.current_screen, "map");
+  EXPECT_EQ(h.game.shell.current_screen, ScreenId::map);
   EXPECT_EQ(h.presentation.count_calls("rebuild_combat_page"), 0u);
   EXPECT_EQ(h.presentation.calls.front(), "next_frame");
 }

@@ -333,7 +333,7 @@ TEST_F(Eruptions, StacksCostAndWhatIsLeft) {
     test::GameHarness fresh;
     fresh.set_character("witch");
     initialize_enemy_party(fresh.game, {"origami_hound"});
-    fresh.game.shell.current_screen = "combat";
+    fresh.game.shell.current_screen = ScreenId::combat;
     fresh.services.talent_values["reserve_page"] = 4;  // not a direct loss: never reduced
     fresh.game.combat.witch_instability = k.stacks;
     fresh.game.combat.witch_instability_waiver = k.waiver;

@@ -150,7 +150,7 @@ TEST_F(Followup, WhichCardOpensWhichChoice) {
     Game& game = fresh.game;
     fresh.set_character("witch");
     initialize_enemy_party(game, {"origami_hound"});
-    game.shell.current_screen = "combat";
+    game.shell.current_screen = ScreenId::combat;
     for (int i = 0; i < k.hand; ++i) game.combat.hand.push_back(make_card_entry("defend"));
     for (int i = 0; i < k.discard; ++i) game.combat.discard_pile.push_back(make_card_entry("strike"));
     game.combat.pending_combat_choice = {{"kind", "stale"}};  // emptied first, whatever follows
@@ -315,7 +315,7 @@ TEST_F(Followup, CouncilEndsEarlyOnVictory) {
   EXPECT_TRUE(c.pending_combat_choice.empty());
   EXPECT_FALSE(c.combat_animating);
   EXPECT_FALSE(overlay_open());
-  EXPECT_EQ(g.shell.current_screen, "reward");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::reward);
 }
 
 TEST_F(Followup, DiscardChoice) {
@@ -364,7 +364,7 @@ TEST_F(Followup, DiscardChoice) {
     c.hand.clear();
     fill_draw_pile(1);
     discard_of({"strike"});
-    g.shell.current_screen = "map";
+    g.shell.current_screen = ScreenId::map;
     begin("raven_scraps", true);
     EXPECT_EQ(c.hand.size(), 1u);
     EXPECT_EQ(c.discard_pile.size(), 1u);
@@ -378,7 +378,7 @@ TEST_F(Followup, AWinningPickGoesThroughTheOneHpFloor) {
   c.enemy_hp = 0;
   h.run().player_hp = 0;
   test::run_now(exhaust_hand_card_choice(g, 0));
-  EXPECT_EQ(g.shell.current_screen, "reward");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::reward);
   EXPECT_EQ(h.run().player_hp, 1);
   EXPECT_FALSE(c.combat_animating);
 }
@@ -437,7 +437,7 @@ TEST_F(Followup, CoopFinishReportsTheCardAction) {
   c.enemy_hp = 0;
   test::run_now(exhaust_hand_card_choice(g, 0));
   EXPECT_EQ(coop.calls, std::vector<std::string>{"finish_multiplayer_card_action"});
-  EXPECT_EQ(g.shell.current_screen, "combat") << "the host decides the victory";
+  EXPECT_EQ(g.shell.current_screen, ScreenId::combat) << "the host decides the victory";
   EXPECT_TRUE(c.pending_combat_choice.empty());
   EXPECT_FALSE(c.combat_animating);
   EXPECT_EQ(h.presentation.count_calls("rebuild_combat_page"), 0u);

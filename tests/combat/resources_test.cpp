@@ -75,7 +75,7 @@ TEST_F(Resources, SacredRhythmCrossesFiveOncePerCombat) {
   for (const Case& k : {Case{3, 4, true}, Case{5, 2, false}, Case{4, 1, true}, Case{0, 4, false}}) {
     test::GameHarness fresh;
     fresh.set_character("priest", "priest_sacred_rhythm");
-    fresh.game.shell.current_screen = "combat";
+    fresh.game.shell.current_screen = ScreenId::combat;
     fresh.combat().draw_pile.push_back(make_card_entry("strike"));
     fresh.run().player_hp = 50;
     fresh.combat().player_prayer = k.from;

@@ -271,22 +271,22 @@ TEST_F(TurnCycleTest, ScriptedTurnsThroughTheEndTurnButton) {
   EXPECT_EQ(c.enemy_turn, 3);
   EXPECT_EQ(g.run.player_hp, 60);  // attacks of 5 on turns 1 and 3
   EXPECT_EQ(c.hand.size(), 5u);
-  EXPECT_EQ(g.shell.current_screen, "combat");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::combat);
 }
 
 TEST_F(TurnCycleTest, DeathBurstVictoryAtZeroHp) {
   struct Case {
     const char* character;
     bool faith;
-    const char* screen;
+    ScreenId screen;
     int64_t hp;
   };
-  const Case cases[] = {{"witch", false, "reward", 1}, {"priest", true, "ending", 0}};
+  const Case cases[] = {{"witch", false, ScreenId::reward, 1}, {"priest", true, ScreenId::ending, 0}};
   for (const Case& k : cases) {
     test::GameHarness h2;
     h2.set_character(k.character);
     initialize_enemy_party(h2.game, {"ink_cicada"});
-    h2.game.shell.current_screen = "combat";
+    h2.game.shell.current_screen = ScreenId::combat;
     h2.combat().priest_faith_active = k.faith;
     h2.run().player_hp = 4;
     h2.combat().enemy_burn = 50;
@@ -334,7 +334,7 @@ struct ScriptedFight {
   Value party;
   std::vector<CardEntry> hand, draw, discard;
   int64_t enemy_turn = 0;
-  std::string screen;
+  ScreenId screen = ScreenId::none;
   int waits = 0;
 };
 
@@ -349,7 +349,7 @@ ScriptedFight run_scripted_fight(Presenter presenter) {
   Game& g = h.game;
   h.set_character("witch");
   initialize_enemy_party(g, {"origami_hound", "origami_hound", "origami_hound"});
-  g.shell.current_screen = "combat";
+  g.shell.current_screen = ScreenId::combat;
   for (int i = 0; i < 20; ++i) h.combat().draw_pile.push_back(make_card_entry("strike"));
   load_enemy_party_member(g, 1);
   h.combat().enemy_freeze = 1;
@@ -379,7 +379,7 @@ TEST(ScriptedFight, SameOutcomeWhateverThePresenter) {
   const ScriptedFight immediate = run_scripted_fight(Presenter::immediate);
   EXPECT_EQ(immediate.party.size(), 2u);  // the burn kill took the first member
   EXPECT_LT(immediate.hp, 70);
-  EXPECT_EQ(immediate.screen, "combat");
+  EXPECT_EQ(immediate.screen, ScreenId::combat);
   for (Presenter p : {Presenter::cancelling, Presenter::waiting}) {
     const ScriptedFight other = run_scripted_fight(p);
     const int which = static_cast<int>(p);
@@ -407,7 +407,7 @@ TEST(SpawnTurn, ABurnKillsSpawnsTakeTheNextTurnAndDoNotActThisRound) {
   Game& g = h.game;
   h.set_character("witch");
   initialize_enemy_party(g, {"ink_pool_parasite", "origami_hound"});
-  g.shell.current_screen = "combat";
+  g.shell.current_screen = ScreenId::combat;
   for (int i = 0; i < 10; ++i) h.combat().draw_pile.push_back(make_card_entry("strike"));
   load_enemy_party_member(g, 0);
   h.combat().enemy_turn = 2;
@@ -493,22 +493,23 @@ TEST_F(CoopTurnTest, RoundCommitOutcomes) {
     int64_t hp;
     bool faith, defeated;
     // After:
-    const char* screen;
+    ScreenId screen;
     int64_t hp_after;
     bool defeated_after, locked, reported;
   };
   const Case cases[] = {
-      {"round goes on", Value::object(), 30, false, false, "combat", 30, false, false, false},
-      {"fallen member reports again", Value::object(), 0, false, true, "combat", 0, true, true, true},
+      {"round goes on", Value::object(), 30, false, false, ScreenId::combat, 30, false, false, false},
+      {"fallen member reports again", Value::object(), 0, false, true, ScreenId::combat, 0, true, true, true},
       {"flags of the wrong type", Value{{"all_defeated", "yes"}, {"enemy_defeated", 1}}, 30, false, false,
-       "combat", 30, false, false, false},
-      {"all defeated", Value{{"all_defeated", true}}, 0, false, true, "ending", 0, true, false, false},
-      {"victory revives at 1 HP", Value{{"enemy_defeated", true}}, 0, false, true, "reward", 1, false, false,
+       ScreenId::combat, 30, false, false, false},
+      {"all defeated", Value{{"all_defeated", true}}, 0, false, true, ScreenId::ending, 0, true, false,
        false},
-      {"the host's enemy fell", Value{{"enemy_state", {{"enemy_hp", 0}}}}, 12, false, false, "reward", 12,
-       false, false, false},
-      {"priest in faith at 0 loses", Value{{"enemy_defeated", true}}, 0, true, false, "ending", 0, true,
+      {"victory revives at 1 HP", Value{{"enemy_defeated", true}}, 0, false, true, ScreenId::reward, 1, false,
        false, false},
+      {"the host's enemy fell", Value{{"enemy_state", {{"enemy_hp", 0}}}}, 12, false, false, ScreenId::reward,
+       12, false, false, false},
+      {"priest in faith at 0 loses", Value{{"enemy_defeated", true}}, 0, true, false, ScreenId::ending, 0,
+       true, false, false},
   };
   for (const Case& k : cases) {
     test::HeadlessDriver driver;
@@ -518,7 +519,7 @@ TEST_F(CoopTurnTest, RoundCommitOutcomes) {
     g2.nodes.root = driver.root()->make_child<Control>();
     h2.set_character(k.faith ? "priest" : "witch");
     initialize_enemy_party(g2, {"origami_hound"});
-    g2.shell.current_screen = "combat";
+    g2.shell.current_screen = ScreenId::combat;
     g2.run.game_mode = "multiplayer";
     g2.run.player_hp = k.hp;
     g2.combat.priest_faith_active = k.faith;
@@ -548,7 +549,7 @@ TEST_F(CoopTurnTest, RoundCommitOutcomes) {
     EXPECT_TRUE(m.multiplayer_round_results.empty()) << k.name;
     EXPECT_TRUE(m.multiplayer_turn_ready_payload.empty()) << k.name;
     EXPECT_TRUE(m.multiplayer_sync_status.empty()) << k.name;
-    if (std::string_view(k.screen) != "ending") {
+    if (k.screen != ScreenId::ending) {
       EXPECT_FALSE(m.multiplayer_local_turn_ready) << k.name;
     }
   }

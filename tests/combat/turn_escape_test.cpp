@@ -27,7 +27,7 @@ class FakeOutcomes : public CombatOutcomes {
   }
   bool singleplayer_queue_busy(const Game&) const override { return busy; }
   Task<WaitResult> animate_escape_portrait(Game& g) override {
-    if (leave_screen) g.shell.current_screen = "main_menu";
+    if (leave_screen) g.shell.current_screen = ScreenId::main_menu;
     co_return WaitResult::cancelled;
   }
 };
@@ -93,15 +93,15 @@ TEST_F(EscapeTest, StaleScreenAfterTheTweenDoesNothing) {
 TEST(DefaultOutcomes, BossEscapeRefusedAndFaithAtZeroLoses) {
   test::GameHarness h;
   h.game.combat.combat_context = "boss";
-  h.game.shell.current_screen = "combat";
+  h.game.shell.current_screen = ScreenId::combat;
   combat_victory(h.game, true);
-  EXPECT_EQ(h.game.shell.current_screen, "combat");
+  EXPECT_EQ(h.game.shell.current_screen, ScreenId::combat);
   h.game.combat.combat_context = "combat";
   h.set_character("priest");
   h.game.combat.priest_faith_active = true;
   h.game.run.player_hp = 0;
   combat_victory(h.game);
-  EXPECT_EQ(h.game.shell.current_screen, "ending");
+  EXPECT_EQ(h.game.shell.current_screen, ScreenId::ending);
 }
 
 }  // namespace

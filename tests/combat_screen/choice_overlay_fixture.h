@@ -42,7 +42,7 @@ struct ChoicePage {
     game.run.run_active = true;
     game.run.selected_character = "witch";
     initialize_enemy_party(game, {"origami_hound"});
-    game.shell.current_screen = "combat";
+    game.shell.current_screen = ScreenId::combat;
   }
   Control* root() { return game.nodes.root.get(); }
   // One frame, then the container layout a drawn frame would make.

@@ -19,7 +19,7 @@ std::vector<std::pair<std::string, bool>> field_names(S& s) {
 
 TEST(GameState, StartValuesOfAFreshGame) {
   Game g;
-  EXPECT_EQ(g.shell.current_screen, "main_menu");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::main_menu);
   EXPECT_EQ(g.run.game_mode, "single");
   EXPECT_EQ(g.run.player_hp, 70);
   EXPECT_EQ(g.run.player_max_hp, 70);

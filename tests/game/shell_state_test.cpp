@@ -14,7 +14,7 @@ namespace {
 TEST(RootState, FreshShellAndRngSurvivesARunReset) {
   Game g;
   EXPECT_FALSE(g.shell.game_initialized);
-  EXPECT_EQ(g.shell.rendered_screen, "");
+  EXPECT_EQ(g.shell.rendered_screen, ScreenId::none);
   EXPECT_TRUE(g.shell.page_transitions_enabled);
   EXPECT_DOUBLE_EQ(g.shell.steam_presence_elapsed, 0.5);
   EXPECT_EQ(g.shell.controller_device_id, -1);
@@ -53,6 +53,7 @@ TEST(RootState, StartValuesThroughTheVisitors) {
   };
   const Row rows[] = {
       {"shell", "current_screen", "main_menu"},
+      {"shell", "rendered_screen", ""},
       {"shell", "steam_presence_elapsed", 0.5},
       {"shell", "page_transitions_enabled", true},
       {"shell", "controller_device_id", -1},
@@ -109,6 +110,18 @@ TEST(RootState, ScreenIdsConvertAtTheBoundary) {
   EXPECT_EQ(screen_id_from_name("no_such_screen"), ScreenId::none);
   EXPECT_EQ(screen_id_from_name(""), ScreenId::none);
   EXPECT_EQ(screen_id_name(ScreenId::none), "");
+
+  // As a record value the screen is its text; anything but a known text reads as none.
+  EXPECT_EQ(Value(ScreenId::event_relic_choice), "event_relic_choice");
+  EXPECT_EQ(Value(ScreenId::none), "");
+  struct Row {
+    Value stored;
+    ScreenId read;
+  };
+  const Row rows[] = {{"shop", ScreenId::shop},  {"nowhere", ScreenId::none},
+                      {"", ScreenId::none},      {3, ScreenId::none},
+                      {Value(), ScreenId::none}, {Value::array({"map"}), ScreenId::none}};
+  for (const Row& r : rows) EXPECT_EQ(r.stored.get<ScreenId>(), r.read) << r.stored.dump();
 }
 
 }  // namespace

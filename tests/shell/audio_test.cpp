@@ -52,7 +52,7 @@ struct Audio {
     h.start();
     h.driver.step();
   }
-  void show(const char* screen) {
+  void show(ScreenId screen) {
     h.game.shell.current_screen = screen;
     sync_background_music_for_screen(h.game);
   }
@@ -180,7 +180,7 @@ TEST(ShellAudio, VolumesInDecibelsWithEachKindsGain) {
   EXPECT_EQ(volume_to_db(std::nan("")), SILENT_DB);
 
   // music at 0: -80 dB with the track running, so raising the volume resumes it in place
-  a.show("main_menu");
+  a.show(ScreenId::main_menu);
   set_music_volume(g, 0);
   EXPECT_EQ(a.music()->volume_db(), SILENT_DB);
   EXPECT_TRUE(a.music()->is_playing());
@@ -190,27 +190,27 @@ TEST(ShellAudio, VolumesInDecibelsWithEachKindsGain) {
 
 TEST(ShellAudio, MusicFollowsTheScreenAndSameFileChangesNeverBreakTheTrack) {
   struct Row {
-    const char* screen;
+    ScreenId screen;
     const char* combat_context;
     bool ending_victory;
     const char* file;
   };
   const Row rows[] = {
-      {"main_menu", "combat", false, "music/cc0/main_menu_first_light_particles.wav"},
-      {"map", "combat", false, "music/cc0/map_meadow_thoughts.ogg"},
-      {"deck", "combat", false, "music/cc0/map_meadow_thoughts.ogg"},
-      {"combat", "combat", false, "music/cc0/combat_cinematic_percussion.wav"},
-      {"combat", "boss", false, "music/cc0/combat_cinematic_percussion.wav"},
-      {"reward", "combat", false, "music/victory_triumphant.wav"},
-      {"rest", "combat", false, "music/rest_mura.wav"},
-      {"upgrade", "combat", false, "music/rest_mura.wav"},
-      {"shop", "combat", false, "music/cc0/shop_a_small_fire_will_do.wav"},
-      {"remove", "combat", false, "music/cc0/shop_a_small_fire_will_do.wav"},
-      {"event_relic_choice", "combat", false, "music/cc0/event_unsolved_investigation.ogg"},
-      {"opening_comic", "combat", false, "music/cc0/event_unsolved_investigation.ogg"},
-      {"ending", "combat", false, "music/cc0/event_unsolved_investigation.ogg"},
-      {"ending", "combat", true, "music/victory_triumphant.wav"},
-      {"talent_tree", "combat", false, "music/cc0/main_menu_first_light_particles.wav"},
+      {ScreenId::main_menu, "combat", false, "music/cc0/main_menu_first_light_particles.wav"},
+      {ScreenId::map, "combat", false, "music/cc0/map_meadow_thoughts.ogg"},
+      {ScreenId::deck, "combat", false, "music/cc0/map_meadow_thoughts.ogg"},
+      {ScreenId::combat, "combat", false, "music/cc0/combat_cinematic_percussion.wav"},
+      {ScreenId::combat, "boss", false, "music/cc0/combat_cinematic_percussion.wav"},
+      {ScreenId::reward, "combat", false, "music/victory_triumphant.wav"},
+      {ScreenId::rest, "combat", false, "music/rest_mura.wav"},
+      {ScreenId::upgrade, "combat", false, "music/rest_mura.wav"},
+      {ScreenId::shop, "combat", false, "music/cc0/shop_a_small_fire_will_do.wav"},
+      {ScreenId::remove, "combat", false, "music/cc0/shop_a_small_fire_will_do.wav"},
+      {ScreenId::event_relic_choice, "combat", false, "music/cc0/event_unsolved_investigation.ogg"},
+      {ScreenId::opening_comic, "combat", false, "music/cc0/event_unsolved_investigation.ogg"},
+      {ScreenId::ending, "combat", false, "music/cc0/event_unsolved_investigation.ogg"},
+      {ScreenId::ending, "combat", true, "music/victory_triumphant.wav"},
+      {ScreenId::talent_tree, "combat", false, "music/cc0/main_menu_first_light_particles.wav"},
   };
   Audio a;
   Game& g = a.h.game;
@@ -233,7 +233,7 @@ TEST(ShellAudio, MusicFollowsTheScreenAndSameFileChangesNeverBreakTheTrack) {
   }
   // a stopped track of the same file is started again
   a.music()->stop();
-  a.show("talent_tree");
+  a.show(ScreenId::talent_tree);
   EXPECT_TRUE(a.music()->is_playing());
   EXPECT_EQ(a.music()->track().get(), previous);
 }
@@ -244,24 +244,24 @@ TEST(ShellAudio, MissingMusicStopsItAndAnUnloadableTrackKeepsTheOldOne) {
   files.garble("music/cc0/shop_a_small_fire_will_do.wav");
   Audio a;
   Game& g = a.h.game;
-  a.show("map");
+  a.show(ScreenId::map);
   const MusicTrack* map_track = a.music()->track().get();
-  a.show("shop");  // does not load: the map track plays on
+  a.show(ScreenId::shop);  // does not load: the map track plays on
   EXPECT_EQ(a.music()->track().get(), map_track);
   EXPECT_TRUE(a.music()->is_playing());
   EXPECT_EQ(g.shell.current_music_path, "music/cc0/map_meadow_thoughts.ogg");
-  a.show("rest");  // missing: silence until a screen with a track
+  a.show(ScreenId::rest);  // missing: silence until a screen with a track
   EXPECT_EQ(a.music()->track(), nullptr);
   EXPECT_FALSE(a.music()->is_playing());
   EXPECT_EQ(g.shell.current_music_path, "");
-  a.show("map");
+  a.show(ScreenId::map);
   EXPECT_TRUE(a.music()->is_playing());
 }
 
 TEST(ShellAudio, AFinishedTrackRestartsOnlyWhileOneIsHeld) {
   Audio a;
   Game& g = a.h.game;
-  a.show("main_menu");
+  a.show(ScreenId::main_menu);
   a.music()->stop();
   a.music()->finished.emit();
   EXPECT_TRUE(a.music()->is_playing());

@@ -34,7 +34,7 @@ void record_closers(Game& g, std::vector<std::string>& calls) {
   wrap(h.hide_collection_card_detail, "hide_collection_card_detail");
   h.render_difficulty_select = [&calls](Game& game, const std::string& c) {
     calls.push_back("difficulty_select " + c);
-    game.shell.current_screen = "difficulty_select";
+    game.shell.current_screen = ScreenId::difficulty_select;
   };
 }
 
@@ -49,7 +49,7 @@ TEST(BackChain, OneRowPerStep) {
     const char* step;
     std::function<void(Game&, const std::function<Control*()>&)> arrange;
     const char* call;          // the closer expected, "" for none
-    const char* screen_after;  // current_screen afterwards
+    ScreenId screen_after;
   };
   auto run = [](Game& g) { g.run.run_active = true; };
   const Row rows[] = {
@@ -58,125 +58,132 @@ TEST(BackChain, OneRowPerStep) {
          g.screen_refs.controller_binding_overlay = overlay();
          g.screen_refs.tower_choice_overlay = overlay();
        },
-       "close_controller_bindings", "main_menu"},
+       "close_controller_bindings", ScreenId::main_menu},
       {"skip_opening_comic",
-       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = "opening_comic"; },
-       "skip_opening_comic", "opening_comic"},
+       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = ScreenId::opening_comic; },
+       "skip_opening_comic", ScreenId::opening_comic},
       {"cancel_new_game_confirmation",
        [](Game& g, const std::function<Control*()>& overlay) {
-         g.shell.current_screen = "game_hub";
+         g.shell.current_screen = ScreenId::game_hub;
          g.screen_refs.new_game_confirm_overlay = overlay();
          g.screen_refs.tower_choice_overlay = overlay();
        },
-       "cancel_new_game_confirmation", "game_hub"},
+       "cancel_new_game_confirmation", ScreenId::game_hub},
       {"close_tower_choice",
        [](Game& g, const std::function<Control*()>& overlay) {
-         g.shell.current_screen = "game_hub";
+         g.shell.current_screen = ScreenId::game_hub;
          g.screen_refs.tower_choice_overlay = overlay();
        },
-       "close_tower_choice", "game_hub"},
+       "close_tower_choice", ScreenId::game_hub},
       {"combat_choice",
        [run](Game& g, const std::function<Control*()>& overlay) {
          run(g);
-         g.shell.current_screen = "combat";
+         g.shell.current_screen = ScreenId::combat;
          g.combat.pending_combat_choice = Value{{"kind", "discard_exhaust"}};
          g.screen_refs.combat_exhaust_choice_overlay = overlay();
        },
-       "finish_discard_exhaust_choice", "combat"},
+       "finish_discard_exhaust_choice", ScreenId::combat},
       {"combat_choice",  // any other kind is swallowed
        [run](Game& g, const std::function<Control*()>& overlay) {
          run(g);
-         g.shell.current_screen = "combat";
+         g.shell.current_screen = ScreenId::combat;
          g.combat.pending_combat_choice = Value{{"kind", "hand_exhaust"}};
          g.screen_refs.combat_exhaust_choice_overlay = overlay();
        },
-       "", "combat"},
+       "", ScreenId::combat},
       {"cancel_upgrade_confirmation",
        [run](Game& g, const std::function<Control*()>& overlay) {
          run(g);
-         g.shell.current_screen = "rest";
+         g.shell.current_screen = ScreenId::rest;
          g.screen_refs.upgrade_confirm_overlay = overlay();
          g.screen_refs.card_action_confirm_overlay = overlay();
        },
-       "cancel_upgrade_confirmation", "rest"},
+       "cancel_upgrade_confirmation", ScreenId::rest},
       {"cancel_card_action_confirmation",
        [run](Game& g, const std::function<Control*()>& overlay) {
          run(g);
-         g.shell.current_screen = "shop";
+         g.shell.current_screen = ScreenId::shop;
          g.screen_refs.card_action_confirm_overlay = overlay();
        },
-       "cancel_card_action_confirmation", "shop"},
+       "cancel_card_action_confirmation", ScreenId::shop},
       {"hide_combat_deck",
        [run](Game& g, const std::function<Control*()>& overlay) {
          run(g);
-         g.shell.current_screen = "combat";
+         g.shell.current_screen = ScreenId::combat;
          g.screen_refs.deck_overlay = overlay();
        },
-       "hide_combat_deck", "combat"},
+       "hide_combat_deck", ScreenId::combat},
       {"collection_page",
        [](Game& g, const std::function<Control*()>& overlay) {
-         g.shell.current_screen = "enemy_collection";
+         g.shell.current_screen = ScreenId::enemy_collection;
          g.screen_refs.collection_detail_overlay = overlay();
        },
-       "hide_collection_card_detail", "enemy_collection"},
+       "hide_collection_card_detail", ScreenId::enemy_collection},
       {"collection_page",
-       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = "collection"; }, "",
-       "collection_index"},
-      {"hub_page", [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = "talent_tree"; },
-       "", "game_hub"},
+       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = ScreenId::collection; }, "",
+       ScreenId::collection_index},
       {"hub_page",
-       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = "multiplayer_lobby"; }, "",
-       "game_hub"},
-      {"game_hub", [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = "game_hub"; }, "",
-       "main_menu"},
-      {"settings", [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = "settings"; }, "",
-       "main_menu"},
+       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = ScreenId::talent_tree; }, "",
+       ScreenId::game_hub},
+      {"hub_page",
+       [](Game& g, const std::function<Control*()>&) {
+         g.shell.current_screen = ScreenId::multiplayer_lobby;
+       },
+       "", ScreenId::game_hub},
+      {"game_hub",
+       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = ScreenId::game_hub; }, "",
+       ScreenId::main_menu},
+      {"settings",
+       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = ScreenId::settings; }, "",
+       ScreenId::main_menu},
       {"difficulty_select",
-       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = "difficulty_select"; }, "",
-       "character_select"},
+       [](Game& g, const std::function<Control*()>&) {
+         g.shell.current_screen = ScreenId::difficulty_select;
+       },
+       "", ScreenId::character_select},
       {"buff_select",
        [](Game& g, const std::function<Control*()>&) {
-         g.shell.current_screen = "buff_select";
+         g.shell.current_screen = ScreenId::buff_select;
          g.run.selected_character = "ninja";
        },
-       "difficulty_select ninja", "difficulty_select"},
+       "difficulty_select ninja", ScreenId::difficulty_select},
       {"buff_select",
        [](Game& g, const std::function<Control*()>&) {
-         g.shell.current_screen = "buff_select";
+         g.shell.current_screen = ScreenId::buff_select;
          g.run.selected_character = "ninja";
          g.run.pending_buff_character = "priest";
        },
-       "difficulty_select priest", "difficulty_select"},
+       "difficulty_select priest", ScreenId::difficulty_select},
       {"character_select",
-       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = "character_select"; }, "",
-       "game_hub"},
+       [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = ScreenId::character_select; },
+       "", ScreenId::game_hub},
       {"deck",
        [run](Game& g, const std::function<Control*()>&) {
          run(g);
-         g.shell.current_screen = "deck";
+         g.shell.current_screen = ScreenId::deck;
        },
-       "", "map"},
+       "", ScreenId::map},
       {"show_pause_menu",
        [run](Game& g, const std::function<Control*()>&) {
          run(g);
-         g.shell.current_screen = "map";
+         g.shell.current_screen = ScreenId::map;
        },
-       "", "map"},
-      {"", [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = "main_menu"; }, "",
-       "main_menu"},
+       "", ScreenId::map},
+      {"", [](Game& g, const std::function<Control*()>&) { g.shell.current_screen = ScreenId::main_menu; },
+       "", ScreenId::main_menu},
       {"",
        [run](Game& g, const std::function<Control*()>&) {
          run(g);
-         g.shell.current_screen = "combat";
+         g.shell.current_screen = ScreenId::combat;
          g.combat.combat_animating = true;
        },
-       "", "combat"},
+       "", ScreenId::combat},
       {"",
        [run](Game& g, const std::function<Control*()>&) {
          run(g);
-         g.shell.current_screen = "ending";
+         g.shell.current_screen = ScreenId::ending;
        },
-       "", "ending"},
+       "", ScreenId::ending},
   };
   for (const Row& r : rows) {
     test::StartedGame t(false);
@@ -231,7 +238,7 @@ TEST_F(Chain, BackOnTheDeckPageGoesToTheMapWithoutPausing) {
   g.run.run_active = true;
   s.render(ScreenId::deck);
   handle_pause_shortcut(g);
-  EXPECT_EQ(g.shell.current_screen, "map");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::map);
   EXPECT_FALSE(s.paused());
   EXPECT_EQ(g.shell.pause_view, "");
 }
@@ -317,7 +324,7 @@ TEST_F(Chain, ReturningToTownSavesAndSaysWhenTheSaveFailed) {
     ASSERT_NE(leave, nullptr);
     leave->pressed.emit();
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(g.shell.current_screen, "game_hub");
+    EXPECT_EQ(g.shell.current_screen, ScreenId::game_hub);
     EXPECT_FALSE(t.paused());
     EXPECT_EQ(g.shell.pause_view, "");
     t.driver.step();
@@ -350,7 +357,7 @@ TEST_F(Chain, LeavingACoopRunSavesNothingAndShowsTheMainMenu) {
   EXPECT_FALSE(g.run.run_active);
   EXPECT_EQ(g.run.game_mode, "single");
   EXPECT_TRUE(g.multiplayer.multiplayer_chat_messages.empty());
-  EXPECT_EQ(g.shell.current_screen, "main_menu");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::main_menu);
   EXPECT_FALSE(s.paused());
 }
 

@@ -31,13 +31,13 @@ struct FrameLoop : ::testing::Test {
 };
 
 TEST_F(FrameLoop, NineStepsInOrder) {
-  s.game.shell.current_screen = "combat";
+  s.game.shell.current_screen = ScreenId::combat;
   s.game.shell.controller_connected = true;
   process_game_frame(s.game, 0.016);
   EXPECT_EQ(calls, (std::vector<std::string>{"feedback", "queue", "drag", "watchdog 16", "forge", "navigate",
                                              "focus"}));
   calls.clear();
-  s.game.shell.current_screen = "map";
+  s.game.shell.current_screen = ScreenId::map;
   s.game.shell.controller_connected = false;
   process_game_frame(s.game, -1.0);
   EXPECT_EQ(calls, (std::vector<std::string>{"feedback", "drag", "watchdog 0", "forge"}));

@@ -79,7 +79,7 @@ TEST(RoutingDefaults, EachActionOnItsOwnButton) {
 TEST_F(Routing, AnOpenOptionPopupKeepsTheJoypadAndBClosesIt) {
   s.game.hooks.controller_option_popup_open = [](const Game&) { return true; };
   s.game.run.run_active = true;
-  s.game.shell.current_screen = "map";
+  s.game.shell.current_screen = ScreenId::map;
   EXPECT_FALSE(send(InputEvent::make_joy_button(0, JoyButton::dpad_down, true))) << "the popup moves itself";
   EXPECT_TRUE(send(InputEvent::make_joy_button(0, JoyButton::b, true)));
   EXPECT_EQ(calls, (std::vector<std::string>{"close_popup"}));
@@ -87,7 +87,7 @@ TEST_F(Routing, AnOpenOptionPopupKeepsTheJoypadAndBClosesIt) {
 }
 
 TEST_F(Routing, TheSplashScreenPassesEverything) {
-  s.game.shell.current_screen = "studio_splash";
+  s.game.shell.current_screen = ScreenId::studio_splash;
   EXPECT_FALSE(send(InputEvent::make_joy_button(0, JoyButton::a, true)));
   EXPECT_TRUE(calls.empty());
 }
@@ -125,21 +125,22 @@ TEST_F(Routing, ChatStickAndShortcutSeamsConsumeWhenTheyReportTrue) {
 
 TEST_F(Routing, OpeningComicAndCharacterSelectKeys) {
   struct Row {
-    const char* screen;
+    ScreenId screen;
     InputEvent event;
     bool consumed;
     const char* call;  // "" for none
   };
   const Row rows[] = {
-      {"opening_comic", InputEvent::make_key(key::space, true), true, "advance"},
-      {"opening_comic", InputEvent::make_key(key::right, true), true, "advance"},
-      {"opening_comic", InputEvent::make_key(key::kp_enter, true), true, "advance"},
-      {"opening_comic", InputEvent::make_key(key::space, true, true), false, ""},  // a repeat
-      {"opening_comic", InputEvent::make_key(key::escape, true), true, "back"},    // the hotkey comes first
-      {"character_select", InputEvent::make_key(key::left, true), true, "cycle -1"},
-      {"character_select", InputEvent::make_key(key::right, true), true, "cycle 1"},
-      {"character_select", InputEvent::make_key(key::right, false), false, ""},
-      {"map", InputEvent::make_key(key::right, true), false, ""},
+      {ScreenId::opening_comic, InputEvent::make_key(key::space, true), true, "advance"},
+      {ScreenId::opening_comic, InputEvent::make_key(key::right, true), true, "advance"},
+      {ScreenId::opening_comic, InputEvent::make_key(key::kp_enter, true), true, "advance"},
+      {ScreenId::opening_comic, InputEvent::make_key(key::space, true, true), false, ""},  // a repeat
+      {ScreenId::opening_comic, InputEvent::make_key(key::escape, true), true,
+       "back"},  // the hotkey comes first
+      {ScreenId::character_select, InputEvent::make_key(key::left, true), true, "cycle -1"},
+      {ScreenId::character_select, InputEvent::make_key(key::right, true), true, "cycle 1"},
+      {ScreenId::character_select, InputEvent::make_key(key::right, false), false, ""},
+      {ScreenId::map, InputEvent::make_key(key::right, true), false, ""},
   };
   for (const Row& r : rows) {
     calls.clear();
@@ -150,13 +151,13 @@ TEST_F(Routing, OpeningComicAndCharacterSelectKeys) {
   }
   // Without the hotkey (a capture ended by hand), Escape on the comic skips it in the routing.
   calls.clear();
-  s.game.shell.current_screen = "opening_comic";
+  s.game.shell.current_screen = ScreenId::opening_comic;
   EXPECT_TRUE(route_input_event(s.game, InputEvent::make_key(key::escape, true)));
   EXPECT_EQ(calls, (std::vector<std::string>{"skip"}));
 }
 
 TEST_F(Routing, CharacterSelectArrowsDoNotReachTheFocusedControl) {
-  s.game.shell.current_screen = "character_select";
+  s.game.shell.current_screen = ScreenId::character_select;
   int presses = 0;
   Button* b = add_button(s.game, "确认", Rect2(10, 10, 100, 40), [&] { ++presses; });
   b->set_focus_mode(FocusMode::all);

@@ -168,7 +168,7 @@ TEST(PageTurnFlow, EscapeDuringATurnReachesTheBackChain) {
   s.render(ScreenId::deck);
   s.driver.pump(3);
   EXPECT_TRUE(s.press_key(key::escape)) << "deck goes back to the map";
-  EXPECT_EQ(s.game.shell.current_screen, "map");
+  EXPECT_EQ(s.game.shell.current_screen, ScreenId::map);
   EXPECT_FALSE(s.paused()) << "the teardown freed the pause overlay and lifted the pause";
   EXPECT_TRUE(page_navigation_blocked(s.game));
   s.driver.step();
@@ -186,13 +186,13 @@ TEST(PageTurnFlow, NoTurnWithoutADisplayOrWhenSwitchedOffButThePulseStill) {
     EXPECT_EQ(s.presentation.pulses.size(), 1u);
     s.render(ScreenId::map);
     EXPECT_EQ(s.presentation.pulses.size(), 1u) << "a re-render neither turns nor pulses";
-    EXPECT_EQ(s.game.shell.rendered_screen, "map");
+    EXPECT_EQ(s.game.shell.rendered_screen, ScreenId::map);
   }
 }
 
 TEST(PageTurnFlow, TheFirstTeardownNeitherTurnsNorPulses) {
   StartedGame s(false);  // the main menu came straight after start-up
-  EXPECT_EQ(s.game.shell.rendered_screen, "main_menu");
+  EXPECT_EQ(s.game.shell.rendered_screen, ScreenId::main_menu);
   EXPECT_TRUE(s.presentation.pulses.empty());
   EXPECT_EQ(s.game.shell.page_transition_generation, 0);
 }
@@ -203,7 +203,7 @@ TEST(PageTurnFlow, AStaleOrRedirectedPlayDoesNothingAndClearsItsRecord) {
   const int64_t gen = s.game.shell.page_transition_generation;
   play_pending_page_transition(s.game, gen - 1);
   EXPECT_FALSE(s.game.shell.pending_page_transition.empty()) << "a stale call leaves the newer record";
-  s.game.shell.current_screen = "deck";  // changed without a teardown
+  s.game.shell.current_screen = ScreenId::deck;  // changed without a teardown
   play_pending_page_transition(s.game, gen);
   EXPECT_TRUE(s.game.shell.pending_page_transition.empty());
   EXPECT_FALSE(page_navigation_blocked(s.game));

@@ -133,7 +133,7 @@ TEST_F(SaveDir, ContinueOpensTheSavedScreenOrMovesAnUnloadableSaveAside) {
     g.hooks.is_in_lobby = [](const Game&) { return true; };
     g.hooks.leave_lobby = [&](Game&) { ++left; };
     g.hooks.load_run_game = [&](Game& game) {
-      game.shell.current_screen = c.saved_screen;
+      game.shell.current_screen = screen_id_from_name(c.saved_screen);  // as the run save reads it
       return c.loads;
     };
     int64_t removal_price = 0;

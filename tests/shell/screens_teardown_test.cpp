@@ -57,13 +57,13 @@ TEST_P(Teardown, FreesThePageKeepsThePersistentChildrenAndForgetsEveryReference)
   const Node* layout = g.nodes.game_canvas_layout.get();
   const size_t before = h.root()->get_children().size();
 
-  g.shell.current_screen = "map";
+  g.shell.current_screen = ScreenId::map;
   clear_screen(g);
 
   const std::vector<std::string> order = {
       "bindings", "turn " + std::to_string(before), "music", "comic", "drag", "chat"};
   EXPECT_EQ(h.steps, order);
-  EXPECT_EQ(g.shell.rendered_screen, "map");
+  EXPECT_EQ(g.shell.rendered_screen, ScreenId::map);
   EXPECT_EQ(g.screens.multiplayer_chat_draft, "未发送");
   EXPECT_FALSE(g.screens.combat_layout_reuse_allowed);
   EXPECT_EQ(g.screens.upgrade_pending_index, -1);
@@ -96,7 +96,7 @@ TEST_P(Teardown, FreesThePageKeepsThePersistentChildrenAndForgetsEveryReference)
 }
 
 TEST_P(Teardown, TheHubGetsABackgroundButNoDrift) {
-  h.game.shell.current_screen = "game_hub";
+  h.game.shell.current_screen = ScreenId::game_hub;
   clear_screen(h.game);
   bool background = false, drift = false;
   for (Node* c : h.root()->get_children()) {

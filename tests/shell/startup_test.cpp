@@ -65,13 +65,13 @@ TEST(Startup, ConsentGateWaitsForAcceptanceOnce) {
   f.game.profile.highest_unlocked_difficulty = 4;
   f.consent = false;
   start_game(f.game, f.driver.tree());
-  EXPECT_EQ(f.game.shell.current_screen, "privacy_consent");
+  EXPECT_EQ(f.game.shell.current_screen, ScreenId::privacy_consent);
   EXPECT_TRUE(f.steps.empty()) << "nothing loads before consent";
   EXPECT_FALSE(f.game.shell.game_initialized);
   ASSERT_TRUE(f.accept);
   f.accept();
   EXPECT_EQ(f.steps, kInitSteps);
-  EXPECT_EQ(f.game.shell.current_screen, "studio_splash");
+  EXPECT_EQ(f.game.shell.current_screen, ScreenId::studio_splash);
   f.accept();  // a second acceptance
   EXPECT_EQ(f.steps, kInitSteps);
   f.driver.pump_seconds(3.0);
@@ -82,7 +82,7 @@ TEST(Startup, SplashFadesHoldsAndHandsOverToTheMainMenu) {
   test::ShellHarness f(true);
   start_game(f.game, f.driver.tree());
   ASSERT_NE(f.splash(), nullptr);
-  EXPECT_EQ(f.game.shell.current_screen, "studio_splash");
+  EXPECT_EQ(f.game.shell.current_screen, ScreenId::studio_splash);
   EXPECT_FLOAT_EQ(f.logo_alpha(), 0.0f);
   f.driver.pump_seconds(0.3);
   EXPECT_NEAR(f.logo_alpha(), 0.3 / 0.65, 0.05);
@@ -149,7 +149,7 @@ TEST(Startup, AStaleSplashFinishOpensNothing) {
   f.driver.pump_seconds(3.0);
   EXPECT_EQ(f.splash(), nullptr);
   EXPECT_EQ(f.steps.back(), "render settings");
-  EXPECT_EQ(f.game.shell.current_screen, "settings");
+  EXPECT_EQ(f.game.shell.current_screen, ScreenId::settings);
 }
 
 TEST(Startup, MultiplayerSignalsBindOnceInOrderWhenSwitchedOn) {
@@ -185,8 +185,8 @@ TEST(Startup, TeardownSparesThePersistentChildren) {
   Node* vote = ensure_map_vote(g);
   g.hooks.render_screen(g, ScreenId::game_hub);
   d.pump(1);
-  EXPECT_EQ(g.shell.current_screen, "game_hub");
-  EXPECT_EQ(g.shell.rendered_screen, "game_hub");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::game_hub);
+  EXPECT_EQ(g.shell.rendered_screen, ScreenId::game_hub);
   std::vector<std::string> names;
   for (Node* c : root->get_children()) names.push_back(c->get_name());
   EXPECT_EQ(names,

@@ -169,7 +169,7 @@ TEST(RunHeader, CompactTitleFloorsAndIconButtons) {
   Game& g = k.game;
   g.run.run_active = true;
   g.run.selected_character = "witch";
-  g.shell.current_screen = "map";
+  g.shell.current_screen = ScreenId::map;
   const std::string long_title = "一个非常非常非常非常非常非常非常非常非常非常长的标题文字";
   add_header(g, long_title);
   Label* title = find_label(g, "一个非常");
@@ -196,7 +196,7 @@ TEST(RunHeader, FullHeaderShowsTheLastFloorAndTheCoopLine) {
   g.run.game_mode = "multiplayer";
   g.run.tower_map = Value::array({Value::array(), Value::array()});
   g.run.current_row = 9;
-  g.shell.current_screen = "shop";
+  g.shell.current_screen = ScreenId::shop;
   g.hooks.is_in_lobby = [](const Game&) { return true; };
   g.hooks.member_count = [](const Game&) -> int64_t { return 2; };
   add_header(g, "商亭");

@@ -62,7 +62,7 @@ struct ShellHarness {
     h.setup_game_sfx = [rec](Game&) { rec("setup_game_sfx"); };
     h.render_screen = [this, rec](Game& g, ScreenId id) {
       rec("render " + std::string(screen_id_name(id)));
-      g.shell.current_screen = std::string(screen_id_name(id));
+      g.shell.current_screen = id;
     };
   }
 

@@ -418,7 +418,7 @@ CombatResult run_combat(const CombatSpec& spec) {
   s.policy_rng.seed(streams.policy);
   Rng setup_rng(streams.setup);
   apply_setup(g, spec, setup_rng);
-  g.shell.current_screen = "combat";
+  g.shell.current_screen = ScreenId::combat;
 
   if (s.run(start_combat(g, spec.encounter))) {
     s.uids = number_cards(g);

@@ -28,7 +28,7 @@ struct StateCopy {
   bool valid = false;
   RunState run;
   CombatState combat;
-  std::string screen;
+  ScreenId screen = ScreenId::none;
   uint64_t rng_state = 0;
   uint64_t shuffle_state = 0;
   uint64_t policy_state = 0;

@@ -175,7 +175,7 @@ struct Script {
     s.send(InputEvent::make_key(key::escape, false));
     frame();
   }
-  void expect(const char* screen, const char* view, bool paused, size_t pulses) {
+  void expect(ScreenId screen, const char* view, bool paused, size_t pulses) {
     EXPECT_EQ(s.game.shell.current_screen, screen);
     EXPECT_EQ(s.game.shell.pause_view, view);
     EXPECT_EQ(s.paused(), paused);
@@ -190,33 +190,33 @@ struct Script {
 void run_script(bool windowed) {
   Script t(windowed);
   Game& g = t.s.game;
-  t.expect("main_menu", "", false, 0);
+  t.expect(ScreenId::main_menu, "", false, 0);
   t.shot("01_main");
 
   g.run.run_active = true;
   g.run.selected_character = "witch";
   g.hooks.render_screen(g, ScreenId::map);
   t.finish_turn("main_to_map");
-  t.expect("map", "", false, 1);
+  t.expect(ScreenId::map, "", false, 1);
   t.shot("02_map");
 
   t.escape();
-  t.expect("map", "menu", true, 1);
+  t.expect(ScreenId::map, "menu", true, 1);
   t.shot("03_pause_menu");
   t.click("设置");
-  t.expect("map", "settings", true, 1);
+  t.expect(ScreenId::map, "settings", true, 1);
   t.shot("04_pause_settings");
   t.escape();
-  t.expect("map", "menu", true, 1);
+  t.expect(ScreenId::map, "menu", true, 1);
   t.escape();
-  t.expect("map", "", false, 1);
+  t.expect(ScreenId::map, "", false, 1);
 
   g.hooks.render_screen(g, ScreenId::deck);
   t.finish_turn("map_to_deck");
-  t.expect("deck", "", false, 2);
+  t.expect(ScreenId::deck, "", false, 2);
   t.shot("05_deck");
   t.escape();  // back to the map, turning backward
-  EXPECT_EQ(g.shell.current_screen, "map");
+  EXPECT_EQ(g.shell.current_screen, ScreenId::map);
   if (windowed) {
     // Escape is still taken mid-turn: the pause menu opens beneath the turning page.
     t.frame();
@@ -227,12 +227,12 @@ void run_script(bool windowed) {
     t.finish_turn("deck_to_map");
     t.escape();
   }
-  t.expect("map", "menu", true, 3);
+  t.expect(ScreenId::map, "menu", true, 3);
   t.shot("06_map_paused");
 
   t.click("返回墨城");
   t.finish_turn("map_to_hub");
-  t.expect("game_hub", "", false, 4);
+  t.expect(ScreenId::game_hub, "", false, 4);
   EXPECT_NE(find_text(t.s.root(), "本局存档失败，进度未能保存。"), nullptr) << "the failed save is said";
   t.shot("07_hub_save_failed");
 }

@@ -110,12 +110,12 @@ TEST(ShellPictures, KitGalleryAndButtonStates) {
 TEST(ShellPictures, RunHeaderCompactFullAndCoop) {
   struct Row {
     const char* name;
-    const char* screen;
+    ScreenId screen;
     bool coop;
   };
-  const Row rows[] = {{"shell_header_compact", "map", false},
-                      {"shell_header_full", "reward", false},
-                      {"shell_header_coop", "rest", true}};
+  const Row rows[] = {{"shell_header_compact", ScreenId::map, false},
+                      {"shell_header_full", ScreenId::reward, false},
+                      {"shell_header_coop", ScreenId::rest, true}};
   for (const Row& r : rows) {
     Page p;
     Game& g = p.game;
@@ -153,7 +153,7 @@ TEST(ShellPictures, SplashMomentsAndTheBlankMainPage) {
   EXPECT_LT(c.g, a.g + 0.01f);
   p.driver.pump_seconds(0.5);
   EXPECT_EQ(p.game.nodes.studio_splash.get(), nullptr);
-  EXPECT_EQ(p.game.shell.current_screen, "main_menu");
+  EXPECT_EQ(p.game.shell.current_screen, ScreenId::main_menu);
   const Image blank = test::render_png(p.game.nodes.root.get(), kPage, "shell_main_page_blank");
   expect_near(pixel(blank, 640, 360), Palette::PAPER, "blank paper page");
 }
