@@ -214,15 +214,17 @@ bool no_choice_pending(const Game& g) {
   return choice.is_null() || choice.empty();
 }
 
+// The draw flight after a play. Its sound requests run also without a display (so a windowed and a
+// headless run draw the same numbers); only the frame before it belongs to a shown page.
 Task<void> play_draw_animation(Game& g, int64_t drawn) {
-  co_await g.presentation->next_frame(g);
-  co_await g.presentation->animate_draw_cards(g, drawn);
+  if (animations_available()) co_await g.presentation->next_frame(g);
+  co_await animate_draw_cards(g, drawn);
 }
 
 Task<void> finish_coop_play(Game& g, const CardPlay& play) {
   g.combat.combat_animating = false;
   render_combat(g);
-  if (play.drawn > 0 && animations_available()) co_await play_draw_animation(g, play.drawn);
+  if (play.drawn > 0) co_await play_draw_animation(g, play.drawn);
   co_await begin_card_followup_choice(g, play.card);
   if (no_choice_pending(g)) coop_card_hooks().finish_multiplayer_card_action(g);
 }
@@ -244,8 +246,8 @@ Task<void> finish_single_player_play(Game& g, const CardPlay& play) {
     render_ending(g, false);
     co_return;
   }
-  if (play.drawn > 0 && animations_available()) {
-    render_combat(g);
+  if (play.drawn > 0) {
+    if (animations_available()) render_combat(g);
     co_await play_draw_animation(g, play.drawn);
   }
   c.combat_animating = false;

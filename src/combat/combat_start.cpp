@@ -19,6 +19,7 @@
 #include "game/card_play_queue.h"
 #include "game/coop_hooks.h"
 #include "game/game.h"
+#include "game/presentation.h"
 #include "game/services.h"
 #include "platform/animations.h"
 #include "platform/scene_tree.h"
@@ -218,6 +219,9 @@ Task<void> start_combat(Game& g, std::string node_type) {
     coop_card_hooks().begin_multiplayer_combat_sync(g);
   } else if (c.combat_animating) {
     defer_initial_draw_animation(g, opening_draw);
+  } else if (opening_draw > 0) {
+    // Without a display the flight still requests its sounds, as a windowed start does.
+    co_await animate_draw_cards(g, opening_draw);
   }
 }
 

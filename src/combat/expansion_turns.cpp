@@ -312,7 +312,7 @@ void apply_player_turn_start_relics(Game& g, int64_t turn_number) {
 Task<void> finish_initial_draw_animation(Game& g, int64_t drawn_count) {
   // Completed or cancelled, each wait comes back and the rules go on the same way.
   co_await g.presentation->next_frame(g);
-  co_await g.presentation->animate_draw_cards(g, drawn_count);
+  co_await animate_draw_cards(g, drawn_count);
   if (g.shell.current_screen != ScreenId::combat) co_return;
   g.combat.combat_animating = false;
   render_combat(g);

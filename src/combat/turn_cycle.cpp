@@ -407,7 +407,7 @@ Task<TurnOutcome> finish_enemy_round_and_start_next_turn(Game& g, bool player_wa
       render_combat(g);
       co_await g.presentation->next_frame(g);
     }
-    co_await g.presentation->animate_draw_cards(g, drawn);
+    co_await animate_draw_cards(g, drawn);
   }
   grant_witch_codex_cards(g);
   co_return TurnOutcome::ready;

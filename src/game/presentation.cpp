@@ -118,6 +118,17 @@ void spawn_damage_fx(Game& g, FxTarget target, int64_t value, std::string_view d
   g.presentation->spawn_damage_fx(g, target, value, damage_type, duration);
 }
 
+Task<WaitResult> animate_draw_cards(Game& g, int64_t count) {
+  if (count <= 0) co_return WaitResult::done;
+  const int64_t sounds = std::min<int64_t>(count, static_cast<int64_t>(g.combat.hand.size()));
+  Presentation& p = *g.presentation;
+  p.draw_sound_pitches.clear();
+  for (int64_t i = 0; i < sounds; ++i) {
+    if (auto pitch = request_card_sfx_pitch(g, "draw")) p.draw_sound_pitches.push_back(*pitch);
+  }
+  co_return co_await p.animate_draw_cards(g, count);
+}
+
 Task<WaitResult> play_combat_fx(Game& g, std::string kind, FxTarget from, FxTarget to, int64_t value,
                                 double duration) {
   play_game_sfx_for_combat_fx(g, kind, value);

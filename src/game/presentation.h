@@ -71,7 +71,10 @@ class Presentation {
 
   // Waits. Durations follow `animation_speed`.
   virtual Task<WaitResult> next_frame(Game& g) = 0;
+  // The display part of qv::animate_draw_cards: flies the cards drawn and plays one "draw" sound per
+  // flown card at the pitches already drawn in `draw_sound_pitches`. Headless it returns at once.
   virtual Task<WaitResult> animate_draw_cards(Game& g, int64_t drawn_count) = 0;
+  std::vector<double> draw_sound_pitches;
 
   // Card play. `card_node` is the played widget, or an empty handle when the play has none; a
   // missing or freed widget makes the flight return at once. `card` is its effective record.
@@ -160,6 +163,11 @@ void play_game_sfx_for_combat_fx(Game& g, std::string_view kind, int64_t value,
 // A damage number that is not waited for: its "hurt" sound, then the drawing.
 void spawn_damage_fx(Game& g, FxTarget target, int64_t value, std::string_view damage_type = "direct",
                      double duration = 0.56);
+
+// The draw flight of `count` cards just drawn. The "draw" sounds (one per flown card, at most the
+// hand's size) request their pitches first, also without a display, so a windowed and a headless
+// run draw the same numbers; then the presentation's display part runs.
+Task<WaitResult> animate_draw_cards(Game& g, int64_t count);
 
 // Awaited effect drawings (texts by value: the tasks start lazily): the effect's sound is requested first
 // (also without a display), then the presentation draws it. Durations are at speed 1; the presentation

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "content/card_entry.h"
 #include "core/rng.h"
 #include "game/achievements.h"
 #include "game/battle_log.h"
 #include "game/presentation.h"
 #include "game/services.h"
+#include "platform/animations.h"
 #include "support/game_harness.h"
+#include "support/run_now.h"
 
 namespace qv {
 namespace {
@@ -49,6 +52,35 @@ TEST(Sounds, TheDefaultPresentationHasAPlayerForEveryTableKind) {
   const uint64_t before = g.shell.rng.state();
   play_game_sfx(g, "turn_start");
   EXPECT_NE(g.shell.rng.state(), before);
+}
+
+// The draw flight requests one "draw" pitch per flown card (at most the hand's size) whether or not
+// a display shows it, so windowed and headless runs stay on one stream; the display part gets them.
+TEST(Sounds, TheDrawFlightRequestsItsPitchesWithOrWithoutADisplay) {
+  struct Case {
+    int hand;
+    int drawn;
+    bool has_player;
+    size_t pitches;
+  };
+  for (const Case& c :
+       {Case{5, 3, true, 3}, Case{2, 5, true, 2}, Case{5, 0, true, 0}, Case{5, 3, false, 0}}) {
+    uint64_t rng_after[2];
+    for (bool animations : {false, true}) {
+      ScopedAnimations shown(animations);
+      test::GameHarness h;
+      for (int i = 0; i < c.hand; ++i) h.game.combat.hand.push_back(make_card_entry("strike"));
+      h.presentation.set_sound_player(SoundGroup::card, "draw", c.has_player);
+      Rng expected = h.game.shell.rng;
+      test::run_now(animate_draw_cards(h.game, c.drawn));
+      ASSERT_EQ(h.presentation.draw_sound_pitches.size(), c.pitches) << c.hand << " " << c.drawn;
+      for (double pitch : h.presentation.draw_sound_pitches)
+        EXPECT_DOUBLE_EQ(pitch, expected.randf_range(0.97, 1.03));
+      EXPECT_EQ(h.presentation.count_calls("animate_draw_cards"), c.drawn > 0 ? 1u : 0u);
+      rng_after[animations] = h.game.shell.rng.state();
+    }
+    EXPECT_EQ(rng_after[0], rng_after[1]);
+  }
 }
 
 Task<int> await_both(Game& g) {
