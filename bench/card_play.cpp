@@ -34,7 +34,7 @@ void setup(qv::Game& g, const std::string& character, std::vector<qv::Value> dec
   g.run.deck = std::move(deck);
   qv::initialize_enemy_party(g, {"origami_hound"});
   qv::initialize_expansion_combat(g);
-  g.shell.current_screen = ScreenId::combat;
+  g.shell.current_screen = qv::ScreenId::combat;
   g.combat.draw_pile = g.run.deck;
 }
 
