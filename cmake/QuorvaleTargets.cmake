@@ -1,6 +1,8 @@
 # Shared compile settings for every target of the game.
 add_library(qv_options INTERFACE)
 target_compile_options(qv_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# The same seed gives the same fight in every build: no fast-math, no fused multiply-add.
+target_compile_options(qv_options INTERFACE -ffp-contract=off)
 if(QV_WERROR)
   target_compile_options(qv_options INTERFACE -Werror)
 endif()

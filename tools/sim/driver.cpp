@@ -245,12 +245,13 @@ Action choose_greedy(Game& g, const std::vector<Action>& actions) {
 }
 
 Action choose_random(Sim& s, const std::vector<Action>& actions) {
-  // The escape weighs a twentieth of any other action, so most ninja fights play out.
+  // The escape weighs a two-hundredth of any other action, so most ninja fights play out.
+  auto weight = [](const Action& a) { return a.kind == Action::escape ? 0.005 : 1.0; };
   double total = 0;
-  for (const Action& a : actions) total += a.kind == Action::escape ? 0.05 : 1.0;
+  for (const Action& a : actions) total += weight(a);
   double pick = s.policy_rng.randf() * total;
   for (const Action& a : actions) {
-    pick -= a.kind == Action::escape ? 0.05 : 1.0;
+    pick -= weight(a);
     if (pick < 0) return a;
   }
   return actions.back();

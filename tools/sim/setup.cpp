@@ -111,6 +111,10 @@ void apply_setup(Game& g, const CombatSpec& spec, Rng& setup_rng) {
   }
 
   r.gold = 80 + (active_buff_is(g, "merchant_opening_bonus") ? 40 : 0);
+  // The ninja's smoke escapes, as the run start gives them.
+  r.ninja_escape_uses_remaining =
+      spec.character != "ninja" ? 0 : (active_buff_is(g, "ninja_double_smoke_escape") ? 2 : 1);
+  r.ninja_escape_available = r.ninja_escape_uses_remaining > 0;
   r.player_max_hp = starting_max_hp(g, Data::character_buff(spec.character, buff));
   if (spec.character == "priest") {
     r.player_hp = static_cast<int64_t>(std::ceil(static_cast<double>(r.player_max_hp) * 0.6));
