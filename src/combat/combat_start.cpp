@@ -155,7 +155,7 @@ Task<void> start_combat(Game& g, std::string node_type) {
   // set the values that depend on the run.
   reset_combat_state(g);
   c.combat_context = node_type;
-  g.services->begin_combat();
+  g.services->begin_combat(g.combat.combat_context);
   c.combat_animating = false;
   g.shell.combat_intro_pending = true;
   g.shell.combat_status_amounts = Value::object();

@@ -23,7 +23,8 @@ class Services {
   virtual void record_hp_lost(int64_t amount);
   virtual void record_resource_state(const Value& resources);
   // Combat events. The defaults record nothing.
-  virtual void begin_combat() {}
+  // Opens the combat's achievement tally for its context ("combat", "elite" or "boss").
+  virtual void begin_combat(std::string_view /*context*/) {}
   virtual void discover_enemy(std::string_view /*enemy_id*/) {}
   // One played card: the card-play record (27 keys).
   virtual void record_card_played(const Value& /*record*/) {}

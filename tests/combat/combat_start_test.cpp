@@ -346,9 +346,9 @@ TEST_F(CombatStartTest, ResetsTheQueueOpensTheTallyAndDiscoversTheEncounter) {
   g.shell.combat_intro_pending = false;
   g.shell.combat_status_amounts = Value{{"enemy:burn", 3}};
   g.run.last_reward_escaped = true;
-  start();
+  start("elite");
   EXPECT_EQ(queue.resets, 1);
-  EXPECT_EQ(h.services.begin_combat_calls, 1);
+  EXPECT_EQ(h.services.combat_contexts, std::vector<std::string>{"elite"});
   std::vector<std::string> party;
   for (const Value& member : c.enemy_party) party.push_back(get_string(member, "enemy_id"));
   EXPECT_EQ(h.services.discovered_enemies, party);

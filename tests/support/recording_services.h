@@ -18,7 +18,7 @@ class RecordingServices : public Services {
   std::vector<std::pair<int64_t, int64_t>> healing;  // (healed, block) per record_healing
   std::vector<int64_t> hp_lost;
   std::vector<Value> resource_states;
-  int begin_combat_calls = 0;
+  std::vector<std::string> combat_contexts;  // per begin_combat
   std::vector<std::string> discovered_enemies;
   std::vector<Value> cards_played;
   std::vector<bool> counter_kills;
@@ -34,7 +34,7 @@ class RecordingServices : public Services {
   void record_healing(int64_t healed, int64_t block) override { healing.emplace_back(healed, block); }
   void record_hp_lost(int64_t amount) override { hp_lost.push_back(amount); }
   void record_resource_state(const Value& resources) override { resource_states.push_back(resources); }
-  void begin_combat() override { ++begin_combat_calls; }
+  void begin_combat(std::string_view context) override { combat_contexts.emplace_back(context); }
   void discover_enemy(std::string_view id) override { discovered_enemies.emplace_back(id); }
   void record_card_played(const Value& record) override { cards_played.push_back(record); }
   void record_counter_kill(bool killed) override { counter_kills.push_back(killed); }
