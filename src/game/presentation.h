@@ -100,12 +100,8 @@ class Presentation {
     co_return WaitResult::done;
   }
 
-  // Enemy round: one resolved attack (its hits, the damage through block and the block it broke),
-  // and the end-of-turn discard of the hand entries at `indices`.
-  virtual Task<WaitResult> animate_enemy_attack(Game&, int64_t /*hits*/, int64_t /*damage_per_hit*/,
-                                                int64_t /*total_dealt*/, int64_t /*blocked*/) {
-    co_return WaitResult::done;
-  }
+  // Enemy round: the end-of-turn discard of the hand entries at `indices` (an attack is drawn from
+  // the effect calls, by qv::animate_enemy_attack).
   virtual Task<WaitResult> animate_end_turn_discard(Game&, std::vector<int64_t> /*indices*/) {
     co_return WaitResult::done;
   }

@@ -80,11 +80,6 @@ class RecordingPresentation : public HeadlessPresentation {
   Task<WaitResult> damage_fx(Game&, FxTarget target, int64_t value, std::string_view type, double) override {
     return wait("damage_fx:" + name(target) + ":" + std::to_string(value) + ":" + std::string(type));
   }
-  Task<WaitResult> animate_enemy_attack(Game&, int64_t hits, int64_t per_hit, int64_t dealt,
-                                        int64_t blocked) override {
-    return wait("animate_enemy_attack:" + std::to_string(hits) + ":" + std::to_string(per_hit) + ":" +
-                std::to_string(dealt) + ":" + std::to_string(blocked));
-  }
   Task<WaitResult> animate_end_turn_discard(Game&, std::vector<int64_t> indices) override {
     std::string c = "animate_end_turn_discard";
     for (int64_t i : indices) c += ":" + std::to_string(i);

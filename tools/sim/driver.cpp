@@ -53,7 +53,6 @@ class SimPresentation : public HeadlessPresentation {
     return wait();
   }
   Task<WaitResult> damage_fx(Game&, FxTarget, int64_t, std::string_view, double) override { return wait(); }
-  Task<WaitResult> animate_enemy_attack(Game&, int64_t, int64_t, int64_t, int64_t) override { return wait(); }
   Task<WaitResult> animate_end_turn_discard(Game&, std::vector<int64_t>) override { return wait(); }
 
  private:
