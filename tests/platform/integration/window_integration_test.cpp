@@ -4,9 +4,6 @@
 // exactly the page's rect. Skipped, not failed, when no X server can be had.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,81 +20,19 @@
 #include "support/demo_page.h"
 #include "support/headless_driver.h"
 #include "support/image_compare.h"
+#include "support/own_x_server.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
-extern char** environ;
-
 namespace qv {
 namespace {
 
-// An Xvfb of our own, for runs without a display; stopped when the suite ends.
-class XServer : public ::testing::Environment {
- public:
-  static bool available() { return available_; }
+using test::OwnXServer;
 
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
-      available_ = true;
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                          "1920x1200x24", "-nolisten",  "tcp",      nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      pid_ = -1;
-      close(fds[0]);
-      return;
-    }
-    // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-      stop();
-      return;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    available_ = true;
-  }
-
-  void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();  // the GL driver lets go of nothing when it is unloaded
-#endif
-    Window::get().close();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-    stop();
-  }
-
- private:
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-
-  pid_t pid_ = -1;
-  static inline bool available_ = false;
-};
-
-[[maybe_unused]] ::testing::Environment* const kXServer = ::testing::AddGlobalTestEnvironment(new XServer);
+[[maybe_unused]] ::testing::Environment* const kXServer =
+    ::testing::AddGlobalTestEnvironment(new OwnXServer("1920x1200x24"));
 
 // Pumps SDL's events until the window's pixels have the size asked (the X server answers later).
 bool settle_size(Vec2i want) {
@@ -129,7 +64,7 @@ struct LeakCheckPause {
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XServer::available()) GTEST_SKIP() << "no X server (Xvfb not installed?)";
+    if (!OwnXServer::available()) GTEST_SKIP() << "no X server (Xvfb not installed?)";
     pause_ = std::make_unique<LeakCheckPause>();
     setenv("SDL_RENDER_DRIVER", "opengl", 0);
     Window& w = Window::get();

@@ -7,9 +7,6 @@
 // pause menu -> "返回墨城" with a failing save -> hub with the status line.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,74 +26,19 @@
 #include "shell/shell_fixture.h"
 #include "shell/widget_kit.h"
 #include "support/image_compare.h"
+#include "support/own_x_server.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
-extern char** environ;
-
 namespace qv {
 namespace {
 
-// An Xvfb of our own for runs without a display; stopped when the suite ends.
-class XServer : public ::testing::Environment {
- public:
-  static bool available() { return available_; }
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
-      available_ = true;
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                          "1600x900x24", "-nolisten",  "tcp",      nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      pid_ = -1;
-      close(fds[0]);
-      return;
-    }
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return stop();
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    available_ = true;
-  }
-  void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();  // the GL driver lets go of nothing when it is unloaded
-#endif
-    Window::get().close();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-    stop();
-  }
+using test::OwnXServer;
 
- private:
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  pid_t pid_ = -1;
-  static inline bool available_ = false;
-};
-
-[[maybe_unused]] ::testing::Environment* const kXServer = ::testing::AddGlobalTestEnvironment(new XServer);
+[[maybe_unused]] ::testing::Environment* const kXServer =
+    ::testing::AddGlobalTestEnvironment(new OwnXServer("1600x900x24"));
 
 Control* find_text(Control* root, std::string_view text) {
   Control* found = nullptr;
@@ -242,7 +184,7 @@ TEST(ScriptedRun, Headless) {
 }
 
 TEST(ScriptedRun, InAWindow) {
-  if (!XServer::available()) GTEST_SKIP() << "no X server";
+  if (!OwnXServer::available()) GTEST_SKIP() << "no X server";
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_disable();
 #endif

@@ -1,0 +1,89 @@
+#pragma once
+// An Xvfb of the suite's own for windowed tests run without a display (the display in use when
+// there is one); stopped when the suite ends. Register it once per suite:
+//
+//   [[maybe_unused]] auto* const kXServer = ::testing::AddGlobalTestEnvironment(new
+//   test::OwnXServer("1600x900x24")); if (!test::OwnXServer::available()) GTEST_SKIP() << "no display";
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/window.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+extern char** environ;
+
+namespace qv::test {
+
+class OwnXServer : public ::testing::Environment {
+ public:
+  explicit OwnXServer(std::string screen) : screen_(std::move(screen)) {}
+  static bool available() { return available_; }
+
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+      available_ = true;
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb",          "-displayfd", fd.c_str(), "-screen", "0",
+                          screen_.c_str(), "-nolisten",  "tcp",      nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      close(fds[0]);
+      return;
+    }
+    // Xvfb writes its display number once it accepts connections.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return stop();
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    available_ = true;
+  }
+
+  void TearDown() override {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();  // the GL driver lets go of nothing when it is unloaded
+#endif
+    Window::get().close();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    stop();
+  }
+
+ private:
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+  std::string screen_;
+  pid_t pid_ = -1;
+  static inline bool available_ = false;
+};
+
+}  // namespace qv::test
