@@ -169,6 +169,21 @@ struct Tally {
   }
 };
 
+// The last line of a printed battle log: how the combat ended.
+std::string outcome_line(const qv::sim::CombatResult& r) {
+  switch (r.outcome) {
+    case qv::sim::Outcome::won:
+      return "结局：胜利，剩余 " + std::to_string(r.hp_left) + " 点生命。";
+    case qv::sim::Outcome::escaped:
+      return "结局：逃遁。";
+    case qv::sim::Outcome::lost:
+      return "结局：战败。";
+    case qv::sim::Outcome::failed:
+      break;
+  }
+  return "结局：未能结束（" + r.failure + "）。";
+}
+
 std::string replay_line(const Flags& f, const CombatSpec& spec) {
   std::string line = "quorvale-sim --character " + spec.character + " --difficulty " +
                      std::to_string(spec.difficulty) + " --seed " + std::to_string(spec.seed) +
@@ -202,6 +217,7 @@ int main(int argc, char** argv) {
       const qv::sim::CombatResult r = qv::sim::run_combat(spec);
       if (flags.log) {
         for (const std::string& line : r.battle_log) std::printf("%s\n", line.c_str());
+        std::printf("%s\n", outcome_line(r).c_str());
       }
       if (r.outcome == qv::sim::Outcome::failed) {
         std::fprintf(stderr, "combat failed (%s): %s\n", r.failure.c_str(), replay_line(flags, spec).c_str());
