@@ -17,13 +17,13 @@ void BM_CardValueReference(benchmark::State& state) {
 BENCHMARK(BM_CardValueReference);
 
 void BM_Combat(benchmark::State& state, std::string character, qv::sim::Policy policy) {
-  qv::sim::CombatSpec spec;
-  spec.character = std::move(character);
-  spec.policy = policy;
+  qv::sim::CombatPlan plan;
+  plan.character = std::move(character);
+  plan.policy = policy;
   uint64_t seed = 1;
   for (auto _ : state) {
-    spec.seed = seed++;
-    benchmark::DoNotOptimize(qv::sim::run_combat(spec));
+    plan.seed = seed++;
+    benchmark::DoNotOptimize(qv::sim::run_combat(plan));
   }
   state.SetItemsProcessed(state.iterations());
 }

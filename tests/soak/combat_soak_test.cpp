@@ -22,7 +22,7 @@ int64_t combats_per_case() {
   return n > 0 ? n : 1;
 }
 
-std::string replay_line(const CombatSpec& s) {
+std::string replay_line(const CombatPlan& s) {
   return "quorvale-sim --character " + s.character + " --difficulty " + std::to_string(s.difficulty) +
          " --seed " + std::to_string(s.seed) + " --encounter " + s.encounter + " --floor " +
          std::to_string(s.floor) + " --setup random --policy " +
@@ -40,25 +40,25 @@ TEST(CombatSoak, EveryCharacterKeepsItsInvariants) {
   for (const auto& [character, row] : Data::CHARACTERS().rows()) {
     // Twelve cases per character cross every difficulty, encounter, floor, policy and presenter.
     for (int k = 0; k < 12; ++k) {
-      CombatSpec spec;
-      spec.character = character;
-      spec.difficulty = DIFFICULTIES[k % 4];
-      spec.encounter = ENCOUNTERS[k % 3];
-      spec.floor = FLOORS[(k / 3) % 3];
-      spec.policy = k % 2 == 0 ? Policy::random : Policy::greedy;
-      spec.presenter = PRESENTERS[(k / 4) % 3];
-      spec.setup = SetupKind::random;
-      spec.check = true;
-      spec.replay_copy = true;
+      CombatPlan plan;
+      plan.character = character;
+      plan.difficulty = DIFFICULTIES[k % 4];
+      plan.encounter = ENCOUNTERS[k % 3];
+      plan.floor = FLOORS[(k / 3) % 3];
+      plan.policy = k % 2 == 0 ? Policy::random : Policy::greedy;
+      plan.presenter = PRESENTERS[(k / 4) % 3];
+      plan.setup = SetupKind::random;
+      plan.check = true;
+      plan.replay_copy = true;
       for (int64_t i = 0; i < per_case; ++i) {
-        spec.seed = seed++;
-        const CombatResult first = run_combat(spec);
-        ASSERT_NE(first.outcome, Outcome::failed) << first.failure << "\n  replay: " << replay_line(spec);
+        plan.seed = seed++;
+        const CombatResult first = run_combat(plan);
+        ASSERT_NE(first.outcome, Outcome::failed) << first.failure << "\n  replay: " << replay_line(plan);
         if (i == 0) {
-          spec.replay_copy = false;
-          const CombatResult again = run_combat(spec);
-          spec.replay_copy = true;
-          ASSERT_EQ(again.digest, first.digest) << "replayed differently\n  replay: " << replay_line(spec);
+          plan.replay_copy = false;
+          const CombatResult again = run_combat(plan);
+          plan.replay_copy = true;
+          ASSERT_EQ(again.digest, first.digest) << "replayed differently\n  replay: " << replay_line(plan);
         }
       }
     }

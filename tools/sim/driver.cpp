@@ -103,10 +103,10 @@ struct Action {
 
 // Everything one combat needs, alive for its length.
 struct Sim {
-  explicit Sim(const CombatSpec& s)
-      : spec(s), animations(s.presenter == Presenter::waiting), presentation(s.presenter) {}
+  explicit Sim(const CombatPlan& s)
+      : plan(s), animations(s.presenter == Presenter::waiting), presentation(s.presenter) {}
 
-  const CombatSpec& spec;
+  const CombatPlan& plan;
   ScopedAnimations animations;
   FakeClock clock;
   SceneTree tree;
@@ -123,7 +123,7 @@ struct Sim {
   void attach(Game& g) {
     g.presentation = &presentation;
     g.services = &services;
-    if (spec.presenter == Presenter::waiting) g.nodes.root = tree.root()->make_child<Control>();
+    if (plan.presenter == Presenter::waiting) g.nodes.root = tree.root()->make_child<Control>();
   }
 
   void step() {
@@ -143,7 +143,7 @@ struct Sim {
     // Deferred work of the action (the opening draw flight) settles before the driver decides.
     Game& g = *game;
     while (done && g.combat.combat_animating && get_string(g.combat.pending_combat_choice, "kind").empty() &&
-           frames < FRAME_BOUND && spec.presenter == Presenter::waiting) {
+           frames < FRAME_BOUND && plan.presenter == Presenter::waiting) {
       step();
       ++frames;
     }
@@ -332,8 +332,8 @@ void play_out(Sim& s, int64_t copy_at, StateCopy* copy_out) {
         get_string(g.combat.pending_combat_choice, "kind").empty())
       *copy_out = copy_state(g, s.policy_rng);
     ++decisions;
-    Action a = s.spec.policy == Policy::greedy ? choose_greedy(g, actions) : choose_random(s, actions);
-    if (s.spec.policy == Policy::random && actions.front().kind == Action::discard_pick) {
+    Action a = s.plan.policy == Policy::greedy ? choose_greedy(g, actions) : choose_random(s, actions);
+    if (s.plan.policy == Policy::random && actions.front().kind == Action::discard_pick) {
       // A discard choice stops after a random number of picks.
       if (discard_picks_left < 0) discard_picks_left = s.policy_rng.randi_range(0, 3);
       if (discard_picks_left-- == 0) a = {Action::discard_finish};
@@ -346,7 +346,7 @@ void play_out(Sim& s, int64_t copy_at, StateCopy* copy_out) {
       ++s.turns;
       actions_this_turn = 0;
     }
-    if (s.spec.check) {
+    if (s.plan.check) {
       std::string broken = check_invariants(g, s.uids, !combat_over(s));
       if (!broken.empty()) {
         s.failure = broken;
@@ -372,7 +372,7 @@ CombatResult result_of(const Sim& s) {
     r.outcome = Outcome::lost;
   }
   r.digest = state_digest(g);
-  if (s.spec.keep_log) r.battle_log = g.combat.battle_log;
+  if (s.plan.keep_log) r.battle_log = g.combat.battle_log;
   return r;
 }
 
@@ -407,9 +407,9 @@ SeedStreams derive_streams(uint64_t seed) {
   return s;
 }
 
-CombatResult run_combat(const CombatSpec& spec) {
-  const SeedStreams streams = derive_streams(spec.seed);
-  Sim s(spec);
+CombatResult run_combat(const CombatPlan& plan) {
+  const SeedStreams streams = derive_streams(plan.seed);
+  Sim s(plan);
   Game& g = *s.game;
   s.attach(g);
   set_combat_outcomes(&s.outcomes);
@@ -417,12 +417,12 @@ CombatResult run_combat(const CombatSpec& spec) {
   shuffle_rng().seed(streams.shuffle);
   s.policy_rng.seed(streams.policy);
   Rng setup_rng(streams.setup);
-  apply_setup(g, spec, setup_rng);
+  apply_setup(g, plan, setup_rng);
   g.shell.current_screen = ScreenId::combat;
 
-  if (s.run(start_combat(g, spec.encounter))) {
+  if (s.run(start_combat(g, plan.encounter))) {
     s.uids = number_cards(g);
-    if (spec.check) s.failure = check_invariants(g, s.uids);
+    if (plan.check) s.failure = check_invariants(g, s.uids);
   }
   if (!s.failure.empty()) {
     set_combat_outcomes(nullptr);
@@ -431,18 +431,18 @@ CombatResult run_combat(const CombatSpec& spec) {
 
   int64_t copy_at = -1;
   StateCopy copy;
-  if (spec.replay_copy) {
+  if (plan.replay_copy) {
     // Its own stream: choosing the copy point never moves the policy's choices.
     Rng point(streams.policy ^ 0x5deece66dULL);
     copy_at = point.randi_range(0, 30);
   }
   play_out(s, copy_at, &copy);
-  if (s.failure.empty()) s.failure = spec.check ? check_outcome(s) : "";
+  if (s.failure.empty()) s.failure = plan.check ? check_outcome(s) : "";
   CombatResult result = result_of(s);
 
-  if (spec.replay_copy && copy.valid && s.failure.empty()) {
+  if (plan.replay_copy && copy.valid && s.failure.empty()) {
     // The copy plays on from the same point with the same streams and must end the same way.
-    Sim t(spec);
+    Sim t(plan);
     t.attach(*t.game);
     set_combat_outcomes(&t.outcomes);
     restore_state(*t.game, t.policy_rng, copy);

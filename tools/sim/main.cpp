@@ -14,7 +14,7 @@
 
 namespace {
 
-using qv::sim::CombatSpec;
+using qv::sim::CombatPlan;
 
 constexpr const char* USAGE =
     "usage: quorvale-sim [--character ID|all] [--difficulty 0-15] [--seed U64]\n"
@@ -23,7 +23,7 @@ constexpr const char* USAGE =
 
 struct Flags {
   std::string character = "all";
-  CombatSpec spec;
+  CombatPlan plan;
   int64_t count = 100;
   bool log = false;
 };
@@ -79,22 +79,22 @@ Flags parse(int argc, char** argv) {
       if (f.character != "all" && !qv::Data::CHARACTERS().find(f.character))
         bad("unknown character '" + f.character + "'", character_list());
     } else if (arg == "--difficulty") {
-      f.spec.difficulty = parse_int(arg, value(), 0, 15);
+      f.plan.difficulty = parse_int(arg, value(), 0, 15);
     } else if (arg == "--seed") {
       const std::string text = value();
-      if (!parse_u64(text, f.spec.seed)) bad("--seed takes an unsigned 64-bit number, not '" + text + "'");
+      if (!parse_u64(text, f.plan.seed)) bad("--seed takes an unsigned 64-bit number, not '" + text + "'");
     } else if (arg == "--encounter") {
-      f.spec.encounter = value();
-      if (f.spec.encounter != "combat" && f.spec.encounter != "elite" && f.spec.encounter != "boss")
-        bad("unknown encounter '" + f.spec.encounter + "'", "combat, elite, boss");
+      f.plan.encounter = value();
+      if (f.plan.encounter != "combat" && f.plan.encounter != "elite" && f.plan.encounter != "boss")
+        bad("unknown encounter '" + f.plan.encounter + "'", "combat, elite, boss");
     } else if (arg == "--floor") {
-      f.spec.floor = parse_int(arg, value(), 1, 1000);
+      f.plan.floor = parse_int(arg, value(), 1, 1000);
     } else if (arg == "--setup") {
       const std::string s = value();
       if (s == "starter") {
-        f.spec.setup = qv::sim::SetupKind::starter;
+        f.plan.setup = qv::sim::SetupKind::starter;
       } else if (s == "random") {
-        f.spec.setup = qv::sim::SetupKind::random;
+        f.plan.setup = qv::sim::SetupKind::random;
       } else {
         bad("unknown setup '" + s + "'", "starter, random");
       }
@@ -103,26 +103,26 @@ Flags parse(int argc, char** argv) {
     } else if (arg == "--policy") {
       const std::string p = value();
       if (p == "random") {
-        f.spec.policy = qv::sim::Policy::random;
+        f.plan.policy = qv::sim::Policy::random;
       } else if (p == "greedy") {
-        f.spec.policy = qv::sim::Policy::greedy;
+        f.plan.policy = qv::sim::Policy::greedy;
       } else {
         bad("unknown policy '" + p + "'", "random, greedy");
       }
     } else if (arg == "--count") {
       f.count = parse_int(arg, value(), 1, 100000000);
     } else if (arg == "--check") {
-      f.spec.check = true;
+      f.plan.check = true;
     } else if (arg == "--log") {
       f.log = true;
-      f.spec.keep_log = true;
+      f.plan.keep_log = true;
     } else {
       bad("unknown flag '" + arg + "'");
     }
   }
   if (buff) {
     if (*buff == "none") {
-      f.spec.buff = std::string();
+      f.plan.buff = std::string();
     } else {
       if (f.character == "all") bad("--buff needs one --character");
       const auto ids = qv::Data::character_buff_ids(f.character);
@@ -131,7 +131,7 @@ Flags parse(int argc, char** argv) {
         for (const auto& id : ids) valid += ", " + id;
         bad("'" + *buff + "' is not a buff of " + f.character, valid);
       }
-      f.spec.buff = *buff;
+      f.plan.buff = *buff;
     }
   }
   return f;
@@ -184,13 +184,13 @@ std::string outcome_line(const qv::sim::CombatResult& r) {
   return "结局：未能结束（" + r.failure + "）。";
 }
 
-std::string replay_line(const Flags& f, const CombatSpec& spec) {
-  std::string line = "quorvale-sim --character " + spec.character + " --difficulty " +
-                     std::to_string(spec.difficulty) + " --seed " + std::to_string(spec.seed) +
-                     " --encounter " + spec.encounter + " --floor " + std::to_string(spec.floor) +
-                     " --setup " + (spec.setup == qv::sim::SetupKind::random ? "random" : "starter") +
-                     " --policy " + (spec.policy == qv::sim::Policy::greedy ? "greedy" : "random");
-  if (spec.buff) line += " --buff " + (spec.buff->empty() ? std::string("none") : *spec.buff);
+std::string replay_line(const Flags& f, const CombatPlan& plan) {
+  std::string line = "quorvale-sim --character " + plan.character + " --difficulty " +
+                     std::to_string(plan.difficulty) + " --seed " + std::to_string(plan.seed) +
+                     " --encounter " + plan.encounter + " --floor " + std::to_string(plan.floor) +
+                     " --setup " + (plan.setup == qv::sim::SetupKind::random ? "random" : "starter") +
+                     " --policy " + (plan.policy == qv::sim::Policy::greedy ? "greedy" : "random");
+  if (plan.buff) line += " --buff " + (plan.buff->empty() ? std::string("none") : *plan.buff);
   (void)f;
   return line + " --count 1 --check --log";
 }
@@ -211,16 +211,16 @@ int main(int argc, char** argv) {
   for (const std::string& character : characters) {
     Tally tally;
     for (int64_t i = 0; i < flags.count; ++i) {
-      CombatSpec spec = flags.spec;
-      spec.character = character;
-      spec.seed = flags.spec.seed + static_cast<uint64_t>(i);
-      const qv::sim::CombatResult r = qv::sim::run_combat(spec);
+      CombatPlan plan = flags.plan;
+      plan.character = character;
+      plan.seed = flags.plan.seed + static_cast<uint64_t>(i);
+      const qv::sim::CombatResult r = qv::sim::run_combat(plan);
       if (flags.log) {
         for (const std::string& line : r.battle_log) std::printf("%s\n", line.c_str());
         std::printf("%s\n", outcome_line(r).c_str());
       }
       if (r.outcome == qv::sim::Outcome::failed) {
-        std::fprintf(stderr, "combat failed (%s): %s\n", r.failure.c_str(), replay_line(flags, spec).c_str());
+        std::fprintf(stderr, "combat failed (%s): %s\n", r.failure.c_str(), replay_line(flags, plan).c_str());
         exit_code = 1;
       }
       tally.add(r);

@@ -59,37 +59,37 @@ int64_t starting_max_hp(const Game& g, const Value& buff) {
 
 }  // namespace
 
-void apply_setup(Game& g, const CombatSpec& spec, Rng& setup_rng) {
+void apply_setup(Game& g, const CombatPlan& plan, Rng& setup_rng) {
   RunState& r = g.run;
   r.run_active = true;
   r.game_mode = "single";
-  r.selected_character = spec.character;
-  r.selected_difficulty = spec.difficulty;
-  r.current_row = spec.floor;
+  r.selected_character = plan.character;
+  r.selected_difficulty = plan.difficulty;
+  r.current_row = plan.floor;
   r.relics.clear();
   r.run_talent_snapshot = Value::object();
 
-  const bool random = spec.setup == SetupKind::random;
+  const bool random = plan.setup == SetupKind::random;
   std::string buff;
   std::string route;
   if (random) {
-    const std::vector<std::string> buffs = Data::character_buff_ids(spec.character);
+    const std::vector<std::string> buffs = Data::character_buff_ids(plan.character);
     const int64_t pick = uniform(setup_rng, 0, static_cast<int64_t>(buffs.size()));
     if (pick < static_cast<int64_t>(buffs.size())) buff = buffs[static_cast<size_t>(pick)];
   }
-  if (spec.buff) buff = *spec.buff;
-  route = Data::archetype_for_talent(spec.character, buff);
+  if (plan.buff) buff = *plan.buff;
+  route = Data::archetype_for_talent(plan.character, buff);
   if (random && route.empty()) {
-    const std::vector<std::string> routes = character_routes(spec.character);
+    const std::vector<std::string> routes = character_routes(plan.character);
     const int64_t pick = uniform(setup_rng, 0, static_cast<int64_t>(routes.size()));
     if (pick < static_cast<int64_t>(routes.size())) route = routes[static_cast<size_t>(pick)];
   }
   r.selected_buff_id = buff;
   r.selected_archetype_id = route;
 
-  r.deck = Data::starter_deck(spec.character, route);
+  r.deck = Data::starter_deck(plan.character, route);
   if (random) {
-    const std::vector<std::string> pool = Data::card_pool(spec.character, route);
+    const std::vector<std::string> pool = Data::card_pool(plan.character, route);
     const int64_t extra = pool.empty() ? 0 : uniform(setup_rng, 5, 20);
     for (int64_t i = 0; i < extra; ++i) {
       const std::string& id =
@@ -113,10 +113,10 @@ void apply_setup(Game& g, const CombatSpec& spec, Rng& setup_rng) {
   r.gold = 80 + (active_buff_is(g, "merchant_opening_bonus") ? 40 : 0);
   // The ninja's smoke escapes, as the run start gives them.
   r.ninja_escape_uses_remaining =
-      spec.character != "ninja" ? 0 : (active_buff_is(g, "ninja_double_smoke_escape") ? 2 : 1);
+      plan.character != "ninja" ? 0 : (active_buff_is(g, "ninja_double_smoke_escape") ? 2 : 1);
   r.ninja_escape_available = r.ninja_escape_uses_remaining > 0;
-  r.player_max_hp = starting_max_hp(g, Data::character_buff(spec.character, buff));
-  if (spec.character == "priest") {
+  r.player_max_hp = starting_max_hp(g, Data::character_buff(plan.character, buff));
+  if (plan.character == "priest") {
     r.player_hp = static_cast<int64_t>(std::ceil(static_cast<double>(r.player_max_hp) * 0.6));
   } else {
     r.player_hp = r.player_max_hp;

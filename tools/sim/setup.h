@@ -30,8 +30,8 @@ class SimServices : public Services {
   int64_t meta_talent_value(const Game& g, std::string_view talent_id) const override;
 };
 
-// Fills `g` for one combat of the spec: character, route, buff, difficulty, floor, mode, deck,
+// Fills `g` for one combat of the plan: character, route, buff, difficulty, floor, mode, deck,
 // gold, relics, HP and talent ranks. The random set-up draws from `setup_rng` only.
-void apply_setup(Game& g, const CombatSpec& spec, Rng& setup_rng);
+void apply_setup(Game& g, const CombatPlan& plan, Rng& setup_rng);
 
 }  // namespace qv::sim

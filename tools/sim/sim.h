@@ -21,7 +21,7 @@ enum class SetupKind { starter, random };
 // (with animations available), or come back cancelled.
 enum class Presenter { instant, waiting, cancelling };
 
-struct CombatSpec {
+struct CombatPlan {
   std::string character = "witch";
   int64_t difficulty = 0;
   uint64_t seed = 1;
@@ -51,7 +51,7 @@ struct CombatResult {
 // A player turn bound: a combat still running after this many turns is a failure.
 inline constexpr int64_t MAX_PLAYER_TURNS = 300;
 
-CombatResult run_combat(const CombatSpec& spec);
+CombatResult run_combat(const CombatPlan& plan);
 
 // The four independent streams derived from one combat seed.
 struct SeedStreams {

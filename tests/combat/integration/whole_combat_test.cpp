@@ -15,18 +15,18 @@ namespace {
 TEST(WholeCombat, PresentersGiveTheSameFight) {
   for (const auto& [character, row] : Data::CHARACTERS().rows()) {
     for (const char* encounter : {"combat", "elite", "boss"}) {
-      CombatSpec spec;
-      spec.character = character;
-      spec.encounter = encounter;
-      spec.policy = Policy::greedy;
-      spec.seed = 7;
-      spec.check = true;
-      spec.keep_log = true;
-      const CombatResult instant = run_combat(spec);
+      CombatPlan plan;
+      plan.character = character;
+      plan.encounter = encounter;
+      plan.policy = Policy::greedy;
+      plan.seed = 7;
+      plan.check = true;
+      plan.keep_log = true;
+      const CombatResult instant = run_combat(plan);
       ASSERT_NE(instant.outcome, Outcome::failed) << character << " " << encounter << ": " << instant.failure;
       for (Presenter p : {Presenter::waiting, Presenter::cancelling}) {
-        spec.presenter = p;
-        const CombatResult other = run_combat(spec);
+        plan.presenter = p;
+        const CombatResult other = run_combat(plan);
         EXPECT_EQ(other.battle_log, instant.battle_log) << character << " " << encounter;
         EXPECT_EQ(other.digest, instant.digest) << character << " " << encounter;
       }
