@@ -9,6 +9,7 @@
 #include "combat/card_play.h"
 #include "combat/card_play_context.h"
 #include "combat/enemy_party.h"
+#include "combat_fixture.h"
 #include "content/card_entry.h"
 #include "support/game_harness.h"
 #include "support/run_now.h"
@@ -17,17 +18,9 @@ namespace qv {
 namespace {
 
 // One fight against a 100-HP enemy without block, and a card play filled by hand.
-struct Fight {
-  test::GameHarness h;
-  Game& g = h.game;
-  CombatState& c = h.game.combat;
-
-  explicit Fight(std::string_view character = "witch", std::string_view buff = "") {
-    h.set_character(character, buff);
-    initialize_enemy_party(g, {"origami_hound"});
-    reset_relic_turn_state(g);
-    g.shell.current_screen = ScreenId::combat;
-    h.presentation.calls.clear();
+struct Fight : test::StageFight {
+  explicit Fight(std::string_view character = "witch", std::string_view buff = "")
+      : StageFight(character, buff) {
     c.enemy_hp = 100;
     c.enemy["max_hp"] = 100;
     c.enemy_block = 0;
@@ -53,11 +46,6 @@ struct Fight {
     for (const auto& call : h.presentation.calls)
       if (call.rfind(prefix, 0) == 0) out.push_back(std::stoll(call.substr(prefix.size())));
     return out;
-  }
-  bool logged(std::string_view line) const {
-    for (const auto& l : c.battle_log)
-      if (l == line) return true;
-    return false;
   }
 };
 

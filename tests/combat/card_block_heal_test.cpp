@@ -9,6 +9,7 @@
 #include "combat/card_play.h"
 #include "combat/card_play_context.h"
 #include "combat/enemy_party.h"
+#include "combat_fixture.h"
 #include "content/card_entry.h"
 #include "content/game_data.h"
 #include "support/game_harness.h"
@@ -18,19 +19,11 @@ namespace qv {
 namespace {
 
 // One fight and a card play filled by hand.
-struct Fight {
-  test::GameHarness h;
-  Game& g = h.game;
-  CombatState& c = h.game.combat;
-
-  explicit Fight(std::string_view character = "witch", std::string_view buff = "") {
-    h.set_character(character, buff);
-    initialize_enemy_party(g, {"origami_hound"});
-    reset_relic_turn_state(g);
-    g.shell.current_screen = ScreenId::combat;
+struct Fight : test::StageFight {
+  explicit Fight(std::string_view character = "witch", std::string_view buff = "")
+      : StageFight(character, buff) {
     if (character == "priest") begin_priest_faith(g);
     c.battle_log.clear();
-    h.presentation.calls.clear();
   }
   CardPlay play_of(Value card, std::string type = "防御") {
     CardPlay p;
@@ -39,11 +32,6 @@ struct Fight {
     p.card = std::move(card);
     p.type = std::move(type);
     return p;
-  }
-  bool logged(std::string_view line) const {
-    for (const auto& l : c.battle_log)
-      if (l == line) return true;
-    return false;
   }
 };
 
