@@ -41,4 +41,8 @@ int64_t difficulty_initial_draw_count(const Game& g, int64_t base_count) {
   return std::max<int64_t>(1, count);
 }
 
+int64_t difficulty_starting_max_hp(const Game& g) {
+  return g.run.selected_difficulty >= 14 ? 60 : 70;
+}
+
 }  // namespace qv

@@ -16,5 +16,7 @@ int64_t difficulty_enemy_damage_bonus(const Game& g);
 int64_t difficulty_first_turn_energy(const Game& g);
 // The opening draw: max(1, base − 1 from difficulty 11 + the "quick_read" talent).
 int64_t difficulty_initial_draw_count(const Game& g, int64_t base_count);
+// A run's starting max HP before talents and buff: 60 from difficulty 14, else 70.
+int64_t difficulty_starting_max_hp(const Game& g);
 
 }  // namespace qv

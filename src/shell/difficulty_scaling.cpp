@@ -85,8 +85,4 @@ int64_t difficulty_reward_card_count(const Game& g, int64_t base) {
   return std::max<int64_t>(2, saturating_add(saturating_add(base, -cut), meta_talent_value(g, "map_vision")));
 }
 
-int64_t difficulty_starting_max_hp(const Game& g) {
-  return difficulty(g) >= 14 ? 60 : 70;
-}
-
 }  // namespace qv

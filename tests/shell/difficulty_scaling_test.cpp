@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "combat/difficulty.h"
 #include "shell/difficulty_scaling.h"
 #include "support/game_harness.h"
 

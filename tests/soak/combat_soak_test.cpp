@@ -22,13 +22,6 @@ int64_t combats_per_case() {
   return n > 0 ? n : 1;
 }
 
-std::string replay_line(const CombatPlan& s) {
-  return "quorvale-sim --character " + s.character + " --difficulty " + std::to_string(s.difficulty) +
-         " --seed " + std::to_string(s.seed) + " --encounter " + s.encounter + " --floor " +
-         std::to_string(s.floor) + " --setup random --policy " +
-         (s.policy == Policy::greedy ? "greedy" : "random") + " --count 1 --check --log";
-}
-
 TEST(CombatSoak, EveryCharacterKeepsItsInvariants) {
   static constexpr int64_t DIFFICULTIES[] = {0, 4, 11, 15};
   static constexpr const char* ENCOUNTERS[] = {"combat", "elite", "boss"};
@@ -53,12 +46,12 @@ TEST(CombatSoak, EveryCharacterKeepsItsInvariants) {
       for (int64_t i = 0; i < per_case; ++i) {
         plan.seed = seed++;
         const CombatResult first = run_combat(plan);
-        ASSERT_NE(first.outcome, Outcome::failed) << first.failure << "\n  replay: " << replay_line(plan);
+        ASSERT_NE(first.outcome, Outcome::failed) << first.failure << "\n  replay: " << replay_command(plan);
         if (i == 0) {
           plan.replay_copy = false;
           const CombatResult again = run_combat(plan);
           plan.replay_copy = true;
-          ASSERT_EQ(again.digest, first.digest) << "replayed differently\n  replay: " << replay_line(plan);
+          ASSERT_EQ(again.digest, first.digest) << "replayed differently\n  replay: " << replay_command(plan);
         }
       }
     }

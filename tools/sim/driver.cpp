@@ -391,6 +391,16 @@ std::string check_outcome(const Sim& s) {
 
 }  // namespace
 
+std::string replay_command(const CombatPlan& plan) {
+  std::string line = "quorvale-sim --character " + plan.character + " --difficulty " +
+                     std::to_string(plan.difficulty) + " --seed " + std::to_string(plan.seed) +
+                     " --encounter " + plan.encounter + " --floor " + std::to_string(plan.floor) +
+                     " --setup " + (plan.setup == SetupKind::random ? "random" : "starter") + " --policy " +
+                     (plan.policy == Policy::greedy ? "greedy" : "random");
+  if (plan.buff) line += " --buff " + (plan.buff->empty() ? std::string("none") : *plan.buff);
+  return line + " --count 1 --check --log";
+}
+
 SeedStreams derive_streams(uint64_t seed) {
   // splitmix64: four well-separated values from one seed.
   auto next = [&seed] {

@@ -184,17 +184,6 @@ std::string outcome_line(const qv::sim::CombatResult& r) {
   return "结局：未能结束（" + r.failure + "）。";
 }
 
-std::string replay_line(const Flags& f, const CombatPlan& plan) {
-  std::string line = "quorvale-sim --character " + plan.character + " --difficulty " +
-                     std::to_string(plan.difficulty) + " --seed " + std::to_string(plan.seed) +
-                     " --encounter " + plan.encounter + " --floor " + std::to_string(plan.floor) +
-                     " --setup " + (plan.setup == qv::sim::SetupKind::random ? "random" : "starter") +
-                     " --policy " + (plan.policy == qv::sim::Policy::greedy ? "greedy" : "random");
-  if (plan.buff) line += " --buff " + (plan.buff->empty() ? std::string("none") : *plan.buff);
-  (void)f;
-  return line + " --count 1 --check --log";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,7 +209,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", outcome_line(r).c_str());
       }
       if (r.outcome == qv::sim::Outcome::failed) {
-        std::fprintf(stderr, "combat failed (%s): %s\n", r.failure.c_str(), replay_line(flags, plan).c_str());
+        std::fprintf(stderr, "combat failed (%s): %s\n", r.failure.c_str(),
+                     qv::sim::replay_command(plan).c_str());
         exit_code = 1;
       }
       tally.add(r);

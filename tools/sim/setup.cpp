@@ -6,6 +6,7 @@
 #include <set>
 
 #include "combat/buffs.h"
+#include "combat/difficulty.h"
 #include "content/card_entry.h"
 #include "content/game_data.h"
 #include "game/game.h"
@@ -53,8 +54,7 @@ int64_t uniform(Rng& rng, int64_t lo, int64_t hi) {
 
 // The run start's max HP: the difficulty's base, the binding talent and the buff's bonus.
 int64_t starting_max_hp(const Game& g, const Value& buff) {
-  const int64_t base = g.run.selected_difficulty >= 14 ? 60 : 70;
-  return base + meta_talent_value(g, "ink_veins") + get_int(buff, "max_hp_bonus");
+  return difficulty_starting_max_hp(g) + meta_talent_value(g, "ink_veins") + get_int(buff, "max_hp_bonus");
 }
 
 }  // namespace

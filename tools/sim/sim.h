@@ -53,6 +53,9 @@ inline constexpr int64_t MAX_PLAYER_TURNS = 300;
 
 CombatResult run_combat(const CombatPlan& plan);
 
+// The quorvale-sim command that replays this one combat with checks and its log.
+std::string replay_command(const CombatPlan& plan);
+
 // The four independent streams derived from one combat seed.
 struct SeedStreams {
   uint64_t run;
