@@ -65,11 +65,18 @@ Presentation& default_presentation() {
 }
 
 namespace {
+// The check and the one pitch draw of every sound request: none for a kind outside its table or
+// without a player.
+std::optional<double> request_pitch(Game& g, SoundGroup group, std::string_view kind, double pitch_min,
+                                    double pitch_max) {
+  if (!is_sound_kind(group, kind)) return std::nullopt;
+  if (!g.presentation->has_sound_player(group, kind)) return std::nullopt;
+  return g.shell.rng.randf_range(pitch_min, pitch_max);
+}
+
 void play_sound_in(Game& g, SoundGroup group, std::string_view kind, double pitch_min, double pitch_max) {
-  if (!is_sound_kind(group, kind)) return;
-  if (!g.presentation->has_sound_player(group, kind)) return;
-  const double pitch = g.shell.rng.randf_range(pitch_min, pitch_max);
-  g.presentation->play_sound(g, group, kind, pitch);
+  if (auto pitch = request_pitch(g, group, kind, pitch_min, pitch_max))
+    g.presentation->play_sound(g, group, kind, *pitch);
 }
 }  // namespace
 
@@ -82,9 +89,7 @@ void play_card_sfx(Game& g, std::string_view kind) {
 }
 
 std::optional<double> request_card_sfx_pitch(Game& g, std::string_view kind) {
-  if (!is_sound_kind(SoundGroup::card, kind)) return std::nullopt;
-  if (!g.presentation->has_sound_player(SoundGroup::card, kind)) return std::nullopt;
-  return g.shell.rng.randf_range(0.97, 1.03);
+  return request_pitch(g, SoundGroup::card, kind, 0.97, 1.03);
 }
 
 void play_card_sfx_at(Game& g, std::string_view kind, double pitch) {
