@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "core/log.h"
 #include "platform/cairo_compositor.h"
@@ -15,7 +22,38 @@ namespace qv {
 
 namespace {
 const Color kClear(0, 0, 0, 1);
+
+// The shared objects loaded in this process, by path.
+std::vector<std::string> loaded_modules() {
+  std::vector<std::string> paths;
+#if defined(__linux__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name && info->dlpi_name[0] != '\0')
+          static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+        return 0;
+      },
+      &paths);
+#endif
+  return paths;
 }
+
+// SDL unloads the X and GL libraries it loaded once the video subsystem quits, but the GL driver
+// keeps allocations it never frees; once its data is unmapped nothing points at them and the leak
+// checker reports them on every windowed run. Keeping what the window's start-up loaded in memory
+// until the process ends leaves them reachable, and makes a window opened again start faster.
+void keep_modules_loaded_since(const std::vector<std::string>& before) {
+#if defined(__linux__)
+  for (const std::string& path : loaded_modules()) {
+    if (std::find(before.begin(), before.end(), path) != before.end()) continue;
+    // RTLD_NOLOAD only takes a reference on what is already loaded; the handle is kept on purpose.
+    dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+#else
+  (void)before;
+#endif
+}
+}  // namespace
 
 Window& Window::get() {
   static Window window;
@@ -28,6 +66,7 @@ Window::~Window() {
 
 bool Window::open(const WindowOptions& options) {
   if (window_) return true;
+  const std::vector<std::string> modules_before = loaded_modules();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log_warning("Window: no display ({}); running without a window", SDL_GetError());
     return false;
@@ -69,6 +108,7 @@ bool Window::open(const WindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  keep_modules_loaded_since(modules_before);
   set_current_renderer(renderer_);
   gpu_ = std::make_unique<GpuCompositor>(renderer_);
   warned_fallback_ = false;

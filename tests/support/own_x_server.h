@@ -16,10 +16,6 @@
 
 #include "platform/window.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 extern char** environ;
 
 namespace qv::test {
@@ -62,13 +58,7 @@ class OwnXServer : public ::testing::Environment {
   }
 
   void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();  // the GL driver lets go of nothing when it is unloaded
-#endif
     Window::get().close();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
     stop();
   }
 

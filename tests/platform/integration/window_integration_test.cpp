@@ -22,10 +22,6 @@
 #include "support/image_compare.h"
 #include "support/own_x_server.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace qv {
 namespace {
 
@@ -46,26 +42,10 @@ bool settle_size(Vec2i want) {
   return false;
 }
 
-// The system's GL driver (its threads, compiled shaders) and D-Bus keep allocations they never
-// free; the renderer's own memory is checked by the headless suites.
-struct LeakCheckPause {
-  LeakCheckPause() {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-  }
-  ~LeakCheckPause() {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-  }
-};
-
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OwnXServer::available()) GTEST_SKIP() << "no X server (Xvfb not installed?)";
-    pause_ = std::make_unique<LeakCheckPause>();
     setenv("SDL_RENDER_DRIVER", "opengl", 0);
     Window& w = Window::get();
     if (!w.has_display()) {
@@ -81,12 +61,8 @@ class RealWindow : public ::testing::Test {
     d_.pump_seconds(0.6);
   }
 
-  void TearDown() override {
-    page_ = {};
-    pause_.reset();
-  }
+  void TearDown() override { page_ = {}; }
 
-  std::unique_ptr<LeakCheckPause> pause_;
   test::HeadlessDriver d_;
   test::DemoPage page_;
 };

@@ -28,10 +28,6 @@
 #include "support/image_compare.h"
 #include "support/own_x_server.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace qv {
 namespace {
 
@@ -185,9 +181,6 @@ TEST(ScriptedRun, Headless) {
 
 TEST(ScriptedRun, InAWindow) {
   if (!OwnXServer::available()) GTEST_SKIP() << "no X server";
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
   setenv("SDL_RENDER_DRIVER", "opengl", 0);
   Window& w = Window::get();
   WindowOptions o;
@@ -197,9 +190,6 @@ TEST(ScriptedRun, InAWindow) {
   if (!w.has_display() && !w.open(o)) GTEST_SKIP() << "the X server refused a window";
   set_text_locale("zh_CN");
   run_script(true);
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
 }
 
 }  // namespace
