@@ -53,13 +53,27 @@ struct Child {
     return true;
   }
 
-  // The exit code, or -signal when a signal ended it; the rest of the output is read first.
+  // The exit code, or -signal when a signal ended it; the rest of the output is read first. A
+  // child that never started answers -1; one still running after a minute is killed (-SIGKILL).
   int finish() {
-    while (read_some(30000)) {
+    if (out >= 0) {
+      while (read_some(30000)) {
+      }
+      close(out);
+      out = -1;
     }
-    close(out);
+    if (pid <= 0) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      usleep(10000);
+    }
+    pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   }
 };
@@ -87,18 +101,26 @@ Child start(const std::vector<std::string>& args) {
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  Child c;
   int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
+  if (pipe(fds) != 0) {
+    ADD_FAILURE() << "no pipe for the program's output";
+    return c;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  Child c;
   const int rc = posix_spawn(&c.pid, QV_PROGRAM, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
-  EXPECT_EQ(rc, 0) << "cannot start " << QV_PROGRAM;
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << QV_PROGRAM;
+    c.pid = -1;
+    close(fds[0]);
+    return c;
+  }
   c.out = fds[0];
   return c;
 }
