@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <fmt/format.h>
 
 #include "core/log.h"
 #include "platform/animations.h"
@@ -83,8 +88,57 @@ void unhook_looped() {
   g_looped.data = nullptr;
 }
 
+// While SDL probes its drivers, ALSA prints its own errors to stderr (on a machine without a sound
+// card about eight lines before our one fallback warning). For that time they go to our log at debug
+// level instead. libasound is opened at run time, as SDL itself opens it, so the build needs no ALSA
+// headers and a machine without ALSA simply skips this. Our handle stays open until exit: SDL closes
+// its own after a failed probe, and the library's cached configuration must stay reachable.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void alsa_error_to_log(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt ? fmt : "", args);
+  va_end(args);
+  if (err != 0)
+    log_debug("ALSA: {} (error {}, {}:{} {})", text, err, file ? file : "?", line, function ? function : "?");
+  else
+    log_debug("ALSA: {} ({}:{} {})", text, file ? file : "?", line, function ? function : "?");
+}
+
+AlsaSetErrorHandler alsa_set_error_handler() {
+  static const AlsaSetErrorHandler set = []() -> AlsaSetErrorHandler {
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    return reinterpret_cast<AlsaSetErrorHandler>(dlsym(lib, "snd_lib_error_set_handler"));
+  }();
+  return set;
+}
+
+// ALSA's errors go to the log for the life of one of these (when `active`); then ALSA's own
+// default again.
+class AlsaErrorsToLog {
+ public:
+  explicit AlsaErrorsToLog(bool active) : set_(active ? alsa_set_error_handler() : nullptr) {
+    if (set_) set_(alsa_error_to_log);
+  }
+  ~AlsaErrorsToLog() {
+    if (set_) set_(nullptr);
+  }
+  AlsaErrorsToLog(const AlsaErrorsToLog&) = delete;
+  AlsaErrorsToLog& operator=(const AlsaErrorsToLog&) = delete;
+
+ private:
+  AlsaSetErrorHandler set_;
+};
+
 bool open_with(const char* forced_driver) {
   if (forced_driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, forced_driver, SDL_HINT_OVERRIDE);
+  // Only the system's own choice of driver may probe ALSA; the dummy driver never loads it.
+  const AlsaErrorsToLog alsa_errors(forced_driver == nullptr);
   bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!ok) {
     log_warning("Audio driver could not start: {}", SDL_GetError());
@@ -219,6 +273,185 @@ std::vector<int16_t> amplify_saturating(const std::vector<int16_t>& samples, dou
   return out;
 }
 
+// --- Screening files -----------------------------------------------------------------------------------
+
+namespace {
+
+uint16_t le16(const unsigned char* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t le32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// A chunk id for a warning: printable as it is, anything else as '?'.
+std::string chunk_name(const unsigned char* id) {
+  std::string out(4, '?');
+  for (int i = 0; i < 4; ++i)
+    if (id[i] >= 0x20 && id[i] < 0x7F) out[static_cast<size_t>(i)] = static_cast<char>(id[i]);
+  return out;
+}
+
+// Rates outside these are no sound file anyone made, and would ask the resampler for absurd sizes.
+constexpr uint32_t WAV_MIN_RATE = 4000;
+constexpr uint32_t WAV_MAX_RATE = 384000;
+constexpr uint16_t WAV_MAX_CHANNELS = 8;
+constexpr uint16_t WAV_PCM = 1;
+constexpr uint16_t WAV_FLOAT = 3;
+constexpr uint16_t WAV_EXTENSIBLE = 0xFFFE;
+
+// What the decoders may rely on in a format chunk (`body`, `size` bytes, at least 16): a plain
+// encoding, a sane channel count and rate, and a block size that is one frame. Empty when sound.
+std::string check_wav_format(const unsigned char* body, uint32_t size, uint32_t& rate) {
+  uint16_t tag = le16(body);
+  const uint16_t channels = le16(body + 2);
+  rate = le32(body + 4);
+  const uint16_t block = le16(body + 12);
+  const uint16_t bits = le16(body + 14);
+  if (tag == WAV_EXTENSIBLE) {
+    if (size < 40 || le16(body + 16) < 22) return "the extensible format chunk is too short";
+    tag = le16(body + 24);  // the sub-format's first two bytes name the encoding
+  }
+  if (tag != WAV_PCM && tag != WAV_FLOAT) return fmt::format("unsupported encoding {}", tag);
+  if (channels == 0 || channels > WAV_MAX_CHANNELS) return fmt::format("{} channels", channels);
+  if (rate < WAV_MIN_RATE || rate > WAV_MAX_RATE) return fmt::format("sample rate {}", rate);
+  const bool bits_ok =
+      tag == WAV_PCM ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);
+  if (!bits_ok) return fmt::format("{} bits per sample", bits);
+  if (block != channels * (bits / 8))
+    return fmt::format("block size {} for {} channels of {} bits", block, channels, bits);
+  return {};
+}
+
+// What one walk over a WAV file's chunks found. Every chunk must lie inside the file: a length
+// past its end is damage, never a reason to read or allocate more (only the pad byte of the last
+// chunk may be missing, as some writers leave it out). The chunks SDL_mixer's WAV stream reads are
+// held to what it trusts: every format chunk, a smpl chunk's loop count and an INFO list's entries.
+struct WavScan {
+  std::string problem;  // empty: the decoders may have the file
+  uint32_t rate = 0;
+  bool has_loop = false;
+  uint32_t loop_begin = 0;
+  uint32_t loop_end = 0;
+};
+
+bool read_at(std::ifstream& f, uint64_t pos, unsigned char* out, size_t n) {
+  f.clear();
+  f.seekg(static_cast<std::streamoff>(pos));
+  return static_cast<bool>(f.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n)));
+}
+
+// The first forward loop of a smpl chunk, which must hold every loop record it counts.
+std::string scan_smpl(std::ifstream& f, uint64_t body, uint32_t size, WavScan& scan) {
+  unsigned char head[36];
+  if (size < 36) return "the smpl chunk is too short";
+  if (!read_at(f, body, head, 36)) return "the file could not be read";
+  const uint32_t loops = le32(head + 28);
+  if (loops > (size - 36) / 24) return fmt::format("the smpl chunk counts {} loops it does not hold", loops);
+  unsigned char loop[24];
+  for (uint32_t i = 0; i < loops && !scan.has_loop; ++i) {
+    if (!read_at(f, body + 36 + 24 * uint64_t{i}, loop, 24)) return "the file could not be read";
+    if (le32(loop + 4) != 0) continue;  // forward loops only
+    scan.has_loop = true;
+    scan.loop_begin = le32(loop + 8);
+    scan.loop_end = le32(loop + 12);
+  }
+  return {};
+}
+
+// A LIST chunk holds at least its type; in an INFO list each entry lies inside the list and is a
+// text that ends (with a NUL) inside its entry.
+std::string scan_list(std::ifstream& f, uint64_t body, uint32_t size) {
+  unsigned char head[8];
+  if (size < 4) return "the LIST chunk is too short";
+  if (!read_at(f, body, head, 4)) return "the file could not be read";
+  if (std::memcmp(head, "INFO", 4) != 0) return {};
+  const uint64_t end = body + size;
+  for (uint64_t q = body + 4; q < end;) {
+    if (end - q < 8 || !read_at(f, q, head, 8)) return "an INFO entry is cut short";
+    const uint32_t n = le32(head + 4);
+    if (n > end - q - 8) return fmt::format("the INFO entry '{}' runs past its list", chunk_name(head));
+    unsigned char last = 1;
+    if (n == 0 || !read_at(f, q + 8 + n - 1, &last, 1) || last != 0)
+      return fmt::format("the INFO text '{}' has no end", chunk_name(head));
+    q += 8 + n + (n & 1);
+  }
+  return {};
+}
+
+WavScan scan_wav(std::ifstream& f, uint64_t file_size) {
+  WavScan scan;
+  bool have_format = false, have_data = false;
+  unsigned char head[8];
+  for (uint64_t pos = 12; pos + 8 <= file_size && scan.problem.empty();) {
+    if (!read_at(f, pos, head, 8)) {
+      scan.problem = "the file could not be read";
+      break;
+    }
+    const uint32_t size = le32(head + 4);
+    const uint64_t body = pos + 8;
+    if (size > file_size - body) {
+      scan.problem = fmt::format("the '{}' chunk runs past the end of the file", chunk_name(head));
+      break;
+    }
+    if (std::memcmp(head, "fmt ", 4) == 0) {
+      // Every one: SDL's loader takes the first, SDL_mixer's stream the last.
+      unsigned char format[40] = {};
+      uint32_t rate = 0;
+      if (size < 16)
+        scan.problem = "the format chunk is too short";
+      else if (!read_at(f, body, format, std::min<uint32_t>(size, sizeof format)))
+        scan.problem = "the file could not be read";
+      else
+        scan.problem = check_wav_format(format, size, rate);
+      if (!have_format) scan.rate = rate;
+      have_format = true;
+    } else if (std::memcmp(head, "data", 4) == 0) {
+      have_data = true;
+    } else if (std::memcmp(head, "smpl", 4) == 0) {
+      scan.problem = scan_smpl(f, body, size, scan);
+    } else if (std::memcmp(head, "LIST", 4) == 0) {
+      scan.problem = scan_list(f, body, size);
+    }
+    pos = body + size + (size & 1);
+  }
+  if (!scan.problem.empty()) return scan;
+  if (!have_format)
+    scan.problem = "no format chunk";
+  else if (!have_data)
+    scan.problem = "no sound data";
+  return scan;
+}
+
+enum class SoundFileKind { wav, ogg, other };
+
+// The decoders see only WAV files that pass the walk above and Ogg files: SDL_mixer's WAV readers
+// divide by the channel count and allocate whatever a chunk claims, and it would try every other
+// format it knows on a file that is neither. Empty when the file may be decoded.
+std::string screen_sound_file(const std::string& path, SoundFileKind& kind, WavScan& wav) {
+  kind = SoundFileKind::other;
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  if (!f) return "the file could not be read";
+  const auto end = static_cast<std::streamoff>(f.tellg());
+  const uint64_t file_size = end > 0 ? static_cast<uint64_t>(end) : 0;
+  unsigned char magic[12] = {};
+  f.seekg(0);
+  f.read(reinterpret_cast<char*>(magic), static_cast<std::streamsize>(std::min<uint64_t>(12, file_size)));
+  if (file_size >= 12 && std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WAVE", 4) == 0) {
+    kind = SoundFileKind::wav;
+    wav = scan_wav(f, file_size);
+    return wav.problem;
+  }
+  if (file_size >= 4 && std::memcmp(magic, "OggS", 4) == 0) {
+    kind = SoundFileKind::ogg;
+    return {};
+  }
+  return "neither a WAV nor an Ogg file";
+}
+
+}  // namespace
+
 // --- Sound ---------------------------------------------------------------------------------------------
 
 const std::vector<int16_t>& Sound::samples() const {
@@ -241,6 +474,12 @@ Sound Sound::load(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     log_warning("Sound file is missing: {}", path);
+    return s;
+  }
+  SoundFileKind kind;
+  WavScan wav;
+  if (const std::string problem = screen_sound_file(path, kind, wav); !problem.empty()) {
+    log_warning("Sound file could not be decoded: {} ({})", path, problem);
     return s;
   }
   if (!g_open && !audio_open(!animations_available())) {
@@ -373,41 +612,14 @@ MusicTrack::~MusicTrack() {
 }
 
 bool read_wav_loop_points(const std::string& path, uint32_t& begin, uint32_t& end, uint32_t& rate) {
-  std::ifstream f(path, std::ios::binary);
-  char head[12];
-  if (!f.read(head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+  SoundFileKind kind;
+  WavScan wav;
+  if (!screen_sound_file(path, kind, wav).empty() || kind != SoundFileKind::wav || !wav.has_loop)
     return false;
-  auto le32 = [](const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  };
-  bool have_rate = false, have_loop = false;
-  unsigned char chunk[8];
-  while (f.read(reinterpret_cast<char*>(chunk), 8)) {
-    const uint32_t size = le32(chunk + 4);
-    const std::streamoff next = static_cast<std::streamoff>(f.tellg()) + size + (size & 1);
-    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 8) {
-      unsigned char fmt[8];
-      if (!f.read(reinterpret_cast<char*>(fmt), 8)) return false;
-      rate = le32(fmt + 4);
-      have_rate = rate > 0;
-    } else if (std::memcmp(chunk, "smpl", 4) == 0 && size >= 36) {
-      std::vector<unsigned char> body(size);
-      if (!f.read(reinterpret_cast<char*>(body.data()), size)) return false;
-      const uint32_t loops = le32(body.data() + 28);
-      for (uint32_t i = 0; i < loops && 36 + 24 * (i + 1) <= size; ++i) {
-        const unsigned char* l = body.data() + 36 + 24 * i;
-        if (le32(l + 4) != 0) continue;  // forward loops only
-        begin = le32(l + 8);
-        end = le32(l + 12);
-        have_loop = true;
-        break;
-      }
-    }
-    if (have_rate && have_loop) return true;
-    f.seekg(next);
-  }
-  return false;
+  begin = wav.loop_begin;
+  end = wav.loop_end;
+  rate = wav.rate;
+  return true;
 }
 
 std::shared_ptr<MusicTrack> MusicTrack::load(const std::string& path) {
@@ -416,22 +628,27 @@ std::shared_ptr<MusicTrack> MusicTrack::load(const std::string& path) {
     log_warning("Music file is missing: {}", path);
     return nullptr;
   }
+  SoundFileKind kind;
+  WavScan wav;
+  if (const std::string problem = screen_sound_file(path, kind, wav); !problem.empty()) {
+    log_warning("Music file could not be loaded: {} ({})", path, problem);
+    return nullptr;
+  }
   if (!g_open && !audio_open(!animations_available())) {
     log_warning("Music file could not be loaded without an audio device: {}", path);
     return nullptr;
   }
   std::shared_ptr<MusicTrack> t(new MusicTrack());
   t->path_ = path;
-  uint32_t begin = 0, end = 0, rate = 0;
-  if (read_wav_loop_points(path, begin, end, rate) && end > begin) {
+  if (wav.has_loop && wav.loop_end > wav.loop_begin) {
     const Sound whole = Sound::load(path);
     if (whole.empty()) return nullptr;
     // Loop points count the file's own frames; the decoded sound is at the device rate.
-    const double k = static_cast<double>(AUDIO_FREQUENCY) / rate;
+    const double k = static_cast<double>(AUDIO_FREQUENCY) / wav.rate;
     t->samples_ = whole.shared_samples();
-    t->loop_begin_ = std::min(whole.frames(), static_cast<size_t>(std::llround(begin * k)));
-    t->loop_end_ =
-        std::min(whole.frames(), static_cast<size_t>(std::llround((static_cast<double>(end) + 1) * k)));
+    t->loop_begin_ = std::min(whole.frames(), static_cast<size_t>(std::llround(wav.loop_begin * k)));
+    t->loop_end_ = std::min(whole.frames(),
+                            static_cast<size_t>(std::llround((static_cast<double>(wav.loop_end) + 1) * k)));
     t->wav_ = true;
     if (t->loop_end_ > t->loop_begin_) return t;
     t->samples_.reset();  // the points fall outside the file: stream it like any other

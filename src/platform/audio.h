@@ -5,7 +5,8 @@
 // The device always opens: headless runs use SDL's dummy driver, and a machine whose default
 // driver fails falls back to it with a warning. Files then still decode and players still "play"
 // (silently), because whether a sound has a player changes what the game does (its pitch draws
-// from the run's random generator).
+// from the run's random generator). While the system's driver is tried, ALSA's own error messages
+// go to the log at debug level, so a machine without a sound card shows only the fallback warning.
 //
 // AudioPlayer: one mixer channel each; `play` restarts. Gains above 0 dB are baked into a
 // saturating amplified copy of the samples (SDL_mixer cannot exceed unity); the channel volume
@@ -58,7 +59,11 @@ std::vector<int16_t> amplify_saturating(const std::vector<int16_t>& samples, dou
 class Sound {
  public:
   Sound() = default;
-  // WAV or Ogg. A missing or undecodable file gives an empty sound and a warning naming the path.
+  // WAV or Ogg. A missing, damaged or undecodable file gives an empty sound and a warning naming the
+  // path. A WAV reaches a decoder only when its chunks are sound: each lies inside the file, every
+  // format chunk is plain PCM or float with 1 to 8 channels, a rate of 4 to 384 kHz and a block
+  // size of one frame, a smpl chunk holds the loops it counts, and an INFO list's texts end inside
+  // their chunks.
   static Sound load(const std::string& path);
   // From samples already in the device format (tests, generated sounds).
   static Sound from_samples(std::vector<int16_t> interleaved, std::string name = {});
@@ -126,7 +131,8 @@ class MusicTrack {
   MusicTrack(const MusicTrack&) = delete;
   MusicTrack& operator=(const MusicTrack&) = delete;
 
-  // nullptr and a warning naming the path when the file is missing or does not load.
+  // nullptr and a warning naming the path when the file is missing, damaged (as for Sound::load) or
+  // does not load.
   static std::shared_ptr<MusicTrack> load(const std::string& path);
 
   const std::string& path() const { return path_; }
@@ -155,7 +161,8 @@ class MusicTrack {
 };
 
 // The first forward loop of a WAV file's smpl chunk, in the file's own sample frames [begin, end]
-// (end inclusive), and the file's sample rate. False when the file has none or is no WAV.
+// (end inclusive), and the file's sample rate. False when the file has none, is no WAV or is
+// damaged (as for Sound::load).
 bool read_wav_loop_points(const std::string& path, uint32_t& begin, uint32_t& end, uint32_t& rate);
 
 class MusicPlayer : public Node {

@@ -118,23 +118,7 @@ TEST_F(Audio, WavAndOggToneLoadAndAreHeard) {
   EXPECT_NEAR(peak_of(*b), 0.25 * 32767, 0.03 * 32767);  // lossy
 }
 
-TEST_F(Audio, MissingAndGarbageFilesGiveEmptySoundsAndWarn) {
-  const std::string garbage = (std::filesystem::temp_directory_path() / "qv_audio_garbage.ogg").string();
-  {
-    std::ofstream f(garbage, std::ios::binary);
-    f << "this is not audio at all, just text pretending to be Ogg";
-  }
-  LogCapture log;
-  EXPECT_TRUE(Sound::load("/no/such/dir/hit.ogg").empty());
-  EXPECT_TRUE(log.contains("/no/such/dir/hit.ogg"));
-  EXPECT_TRUE(Sound::load(garbage).empty());
-  EXPECT_TRUE(log.contains(garbage));
-  EXPECT_EQ(MusicTrack::load("/no/such/dir/theme.wav"), nullptr);
-  EXPECT_TRUE(log.contains("/no/such/dir/theme.wav"));
-  EXPECT_EQ(MusicTrack::load(garbage), nullptr);
-  std::filesystem::remove(garbage);
-
-  // An empty sound plays nothing and never fails.
+TEST_F(Audio, AnEmptySoundPlaysNothingAndNeverFails) {
   HeadlessDriver d;
   auto* p = d.root()->make_child<AudioPlayer>("EmptySfx");
   p->play();
@@ -362,6 +346,199 @@ TEST_F(Audio, AWavTrackLoopsBetweenItsLoopPointsWhenTheEndLiesAfterTheBegin) {
   EXPECT_EQ(finished, 1);
   music->set_track(nullptr);
   std::filesystem::remove(path);
+}
+
+// A small WAV file: a format chunk with the given fields, then `after` (chunks as raw bytes).
+struct WavHead {
+  uint16_t tag = 1;
+  uint16_t channels = 2;
+  uint32_t rate = 48000;
+  uint16_t block = 4;
+  uint16_t bits = 16;
+  uint32_t fmt_size = 16;
+};
+
+void put16(std::string& b, uint16_t v) {
+  b += static_cast<char>(v & 0xFF);
+  b += static_cast<char>(v >> 8);
+}
+void put32(std::string& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+// A chunk whose length field says `claimed` (the body as given, padded to an even size).
+std::string chunk(const char* id, const std::string& body, uint32_t claimed) {
+  std::string b(id, 4);
+  put32(b, claimed);
+  b += body;
+  if (body.size() % 2) b += '\0';
+  return b;
+}
+std::string chunk(const char* id, const std::string& body) {
+  return chunk(id, body, static_cast<uint32_t>(body.size()));
+}
+// Frames of silence, as the data chunk's body.
+std::string silence(size_t bytes) {
+  return std::string(bytes, '\0');
+}
+// A smpl chunk's header that claims `loops` loop records (none follow).
+std::string smpl_header(uint32_t loops) {
+  std::string b(28, '\0');
+  put32(b, loops);
+  put32(b, 0);
+  return b;
+}
+
+std::string wav_bytes(const WavHead& h, const std::string& after) {
+  std::string fmt;
+  put16(fmt, h.tag);
+  put16(fmt, h.channels);
+  put32(fmt, h.rate);
+  put32(fmt, h.rate * h.block);
+  put16(fmt, h.block);
+  put16(fmt, h.bits);
+  if (h.tag == 0xFFFE) {  // extensible: valid bits, speaker mask, then the PCM sub-format
+    put16(fmt, 22);
+    put16(fmt, h.bits);
+    put32(fmt, 3);
+    put16(fmt, 1);
+    fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+  }
+  fmt.resize(std::min<size_t>(fmt.size(), h.fmt_size));
+  std::string body = "WAVE" + chunk("fmt ", fmt) + after;
+  std::string b = "RIFF";
+  put32(b, static_cast<uint32_t>(body.size()));
+  return b + body;
+}
+
+std::string data_file(const char* name) {
+  return std::string(QV_SOURCE_DIR) + "/tests/data/audio/" + name;
+}
+
+// Every damaged file gives an empty sound, no music track and no loop points, with a warning that
+// names the path and the damage; the decoders never see it (a zero channel count divides by zero
+// in SDL_mixer, a chunk length past the end of the file had a 4 GB buffer allocated and filled).
+// Sound edge cases that must still load sit in the same table. Headless and on the dummy driver.
+TEST(AudioLoader, DamagedFilesAreRefusedWithTheDamageNamedAndSoundOnesStillLoad) {
+  struct Row {
+    const char* what;
+    std::string path;   // a file in tests/data, or empty: written from `bytes`
+    std::string bytes;  // when `path` is empty
+    const char* says;   // in the warning; nullptr: the file loads
+  };
+  const WavHead stereo16;
+  WavHead mono8;
+  mono8.channels = 1;
+  mono8.rate = 22050;
+  mono8.block = 1;
+  mono8.bits = 8;
+  auto with = [&](auto change) {
+    WavHead h = stereo16;
+    change(h);
+    return h;
+  };
+  const std::string data = chunk("data", silence(64));
+  const Row rows[] = {
+      {"missing", "/no/such/dir/hit.ogg", "", "missing"},
+      {"text", "", "this is not audio at all, just text pretending to be Ogg",
+       "neither a WAV nor an Ogg file"},
+      {"zero channels", data_file("wav_zero_channels.wav"), "", "(0 channels)"},
+      {"smpl past the end", data_file("wav_smpl_past_end.wav"), "",
+       "the 'smpl' chunk runs past the end of the file"},
+      {"65535 channels", "", wav_bytes(with([](WavHead& h) { h.channels = 0xFFFF; }), data),
+       "(65535 channels)"},
+      {"rate 0", "", wav_bytes(with([](WavHead& h) { h.rate = 0; }), data), "sample rate 0"},
+      {"rate 4 GHz", "", wav_bytes(with([](WavHead& h) { h.rate = 0xFFFFFFFF; }), data),
+       "sample rate 4294967295"},
+      {"12 bits", "", wav_bytes(with([](WavHead& h) { h.bits = 12; }), data), "12 bits per sample"},
+      {"block not a frame", "", wav_bytes(with([](WavHead& h) { h.block = 3; }), data),
+       "block size 3 for 2 channels of 16 bits"},
+      {"ADPCM", "", wav_bytes(with([](WavHead& h) { h.tag = 2; }), data), "unsupported encoding 2"},
+      {"format cut short", "", wav_bytes(with([](WavHead& h) { h.fmt_size = 14; }), data),
+       "the format chunk is too short"},
+      {"data past the end", "", wav_bytes(stereo16, chunk("data", silence(64), 1u << 20)),
+       "the 'data' chunk runs past the end of the file"},
+      {"LIST past the end", "", wav_bytes(stereo16, data + chunk("LIST", "INFO", 0xFFFFFFFF)),
+       "the 'LIST' chunk runs past the end of the file"},
+      {"no data", "", wav_bytes(stereo16, chunk("LIST", "INFO")), "no sound data"},
+      {"no format", "", std::string("RIFF\x04\x00\x00\x00WAVE", 12), "no format chunk"},
+      // Chunks that SDL_mixer's own WAV stream misreads: a loop count past its smpl chunk and a
+      // second format chunk crash it, the rest read past their buffers.
+      {"smpl with more loops than it holds", "",
+       wav_bytes(stereo16, data + chunk("smpl", smpl_header(1u << 28))),
+       "the smpl chunk counts 268435456 loops it does not hold"},
+      {"smpl shorter than its header", "", wav_bytes(stereo16, data + chunk("smpl", silence(4))),
+       "the smpl chunk is too short"},
+      {"second format chunk", "",
+       wav_bytes(stereo16, chunk("fmt ", std::string("\x01\x00\x00\x00", 4) + silence(12)) + data),
+       "(0 channels)"},
+      {"LIST without its type", "", wav_bytes(stereo16, data + chunk("LIST", "IN")),
+       "the LIST chunk is too short"},
+      {"INFO entry cut short", "",
+       wav_bytes(stereo16, data + chunk("LIST", "INFO" + std::string("INAM\x02", 5))),
+       "an INFO entry is cut short"},
+      {"INFO entry past its list", "",
+       wav_bytes(stereo16, data + chunk("LIST", "INFO" + chunk("INAM", "ab", 100))),
+       "the INFO entry 'INAM' runs past its list"},
+      {"INFO text without its end", "",
+       wav_bytes(stereo16, data + chunk("LIST", "INFO" + chunk("INAM", "abcd"))),
+       "the INFO text 'INAM' has no end"},
+      {"INFO empty text", "", wav_bytes(stereo16, data + chunk("LIST", "INFO" + chunk("INAM", ""))),
+       "the INFO text 'INAM' has no end"},
+      // Sound: an odd data chunk whose pad byte is missing at the end, the extensible header, and
+      // INFO texts (one of odd length, padded).
+      {"INFO texts", "",
+       wav_bytes(stereo16, data + chunk("LIST", "INFO" + chunk("INAM", std::string("abcd\0", 5)) +
+                                                    chunk("IART", std::string("xy\0", 3)))),
+       nullptr},
+      {"8-bit odd, no pad", "", wav_bytes(mono8, chunk("data", silence(63)).substr(0, 8 + 63)), nullptr},
+      {"extensible PCM", "",
+       wav_bytes(with([](WavHead& h) {
+                   h.tag = 0xFFFE;
+                   h.fmt_size = 40;
+                 }),
+                 data),
+       nullptr},
+  };
+  const std::string scratch =
+      (std::filesystem::temp_directory_path() / ("qv_damaged_" + std::to_string(::getpid()) + ".wav"))
+          .string();
+  const char* old_driver = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved_driver = old_driver ? old_driver : "";
+  for (const bool headless : {true, false}) {
+    audio_close();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(audio_open(headless));
+    ASSERT_EQ(audio_driver(), "dummy");
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (headless ? ", headless" : ", dummy driver"));
+      std::string path = r.path;
+      if (path.empty()) {
+        path = scratch;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << r.bytes;
+      }
+      LogCapture log;
+      const Sound sound = Sound::load(path);
+      const auto track = MusicTrack::load(path);
+      uint32_t begin = 0, end = 0, rate = 0;
+      EXPECT_FALSE(read_wav_loop_points(path, begin, end, rate));
+      if (!r.says) {
+        EXPECT_FALSE(sound.empty());
+        EXPECT_NE(track, nullptr);
+        continue;
+      }
+      EXPECT_TRUE(sound.empty());
+      EXPECT_EQ(track, nullptr);
+      EXPECT_TRUE(log.contains("Sound file") && log.contains(path)) << path;
+      EXPECT_TRUE(log.contains("Music file")) << path;
+      EXPECT_TRUE(log.contains(r.says)) << r.says;
+    }
+  }
+  std::filesystem::remove(scratch);
+  audio_close();
+  if (old_driver)
+    setenv("SDL_AUDIODRIVER", saved_driver.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 // Last: it closes and reopens the shared device.
