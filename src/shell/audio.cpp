@@ -150,6 +150,11 @@ double clamp_setting(double value) {
 }  // namespace
 
 std::string resource_path(std::string_view relative) {
+  // Table paths under "assets/" name the assets folder, whatever it is called once moved, so sounds
+  // and images resolve alike; the rest (music/) lies beside it.
+  constexpr std::string_view assets_prefix = "assets/";
+  if (relative.substr(0, assets_prefix.size()) == assets_prefix)
+    return asset_path(std::string(relative.substr(assets_prefix.size())));
   const std::filesystem::path assets(assets_dir());
   return (assets.parent_path() / std::filesystem::path(std::string(relative))).string();
 }

@@ -34,7 +34,9 @@ inline constexpr std::string_view UI_BUTTON_SFX_REGISTERED = "ui_button_sfx_regi
 // Kind name of the card widget: it asks for the card hover sound itself.
 inline constexpr std::string_view CARD_WIDGET_KIND_NAME = "InkCardButton";
 
-// The game's resource root (the parent of the assets folder) joined with a table path.
+// A table path on disk: "assets/..." under the assets folder (as asset_path gives it, wherever
+// QUORVALE_ASSETS_DIR or set_assets_dir moves it), anything else ("music/...") under the folder that
+// holds the assets folder.
 std::string resource_path(std::string_view relative);
 
 // "block_hit" + "GameSfx" -> "BlockHitGameSfx".

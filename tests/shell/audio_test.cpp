@@ -119,6 +119,54 @@ TEST(ShellAudio, EveryTableFileExistsAndDecodes) {
   }
 }
 
+// Assets moved to a folder of another name, as a package installs them, by the environment or by
+// set_assets_dir: the sounds resolve under the folder given, as the images do, and the music beside
+// it; every kind still has a player.
+TEST(ShellAudio, AMovedAssetsFolderHoldsTheSoundsAsItHoldsTheImages) {
+  const fs::path real = fs::path(assets_dir()).parent_path();
+  const fs::path dir = fs::temp_directory_path() / ("qv_moved_assets_" + std::to_string(::getpid()));
+  const fs::path moved = dir / "game-data";
+  fs::remove_all(dir);
+  fs::create_directories(moved);
+  fs::copy(real / "assets" / "audio", moved / "audio", fs::copy_options::recursive);
+  fs::copy(real / "assets" / "branding", moved / "branding", fs::copy_options::recursive);
+  fs::copy(real / "music", dir / "music", fs::copy_options::recursive);
+  const char* old = std::getenv("QUORVALE_ASSETS_DIR");
+  const std::string saved = old ? old : "";
+  for (const bool by_env : {true, false}) {
+    SCOPED_TRACE(by_env ? "QUORVALE_ASSETS_DIR" : "set_assets_dir");
+    if (by_env)
+      setenv("QUORVALE_ASSETS_DIR", (moved.string() + "/").c_str(), 1);
+    else
+      set_assets_dir(moved.string());
+    EXPECT_EQ(asset_path("branding/tovrelgames_logo.png"),
+              (moved / "branding/tovrelgames_logo.png").string());
+    EXPECT_EQ(resource_path("assets/branding/tovrelgames_logo.png"),
+              asset_path("branding/tovrelgames_logo.png"));
+    EXPECT_EQ(resource_path("assets/audio/ui/button_click_paper.wav"),
+              (moved / "audio/ui/button_click_paper.wav").string());
+    EXPECT_EQ(resource_path("music/rest_mura.wav"), (dir / "music/rest_mura.wav").string());
+    Audio a;
+    Game& g = a.h.game;
+    size_t kinds = 0;
+    for (const SfxRow& r : CARD_SFX_STREAM_PATHS)
+      kinds += shell_has_sound_player(g, SoundGroup::card, r.kind);
+    for (const SfxRow& r : UI_SFX_STREAM_PATHS) kinds += shell_has_sound_player(g, SoundGroup::ui, r.kind);
+    for (const SfxRow& r : GAME_SFX_STREAM_PATHS)
+      kinds += shell_has_sound_player(g, SoundGroup::game, r.kind);
+    EXPECT_EQ(kinds, 23u);
+    EXPECT_EQ(sfx_player(g, SoundGroup::ui, "button_click")->sound().path(),
+              (moved / "audio/ui/button_click_paper.wav").string());
+    a.show(ScreenId::rest);
+    ASSERT_NE(a.music()->track(), nullptr);
+    EXPECT_EQ(a.music()->track()->path(), (dir / "music/rest_mura.wav").string());
+    set_assets_dir("");
+    unsetenv("QUORVALE_ASSETS_DIR");
+  }
+  if (old) setenv("QUORVALE_ASSETS_DIR", saved.c_str(), 1);
+  fs::remove_all(dir);
+}
+
 // A run with a device that fails to open: the engine falls back to its silent driver, every kind
 // still has a player, and the same calls draw the same numbers as on the dummy driver.
 TEST(ShellAudio, AFailingDeviceKeepsEveryPlayerAndTheSameDraws) {
