@@ -340,7 +340,7 @@ TEST(ProfileFolder, WithNoHomeFolderAtAllNothingIsWrittenAnywhere) {
   auto c = start(l);
   EXPECT_EQ(c->finish(), 0) << c->text;
   EXPECT_NE(c->text.find("screen: main_menu"), std::string::npos) << c->text;
-  EXPECT_NE(c->text.find("no home folder"), std::string::npos) << c->text;
+  EXPECT_NE(c->text.find("No home folder"), std::string::npos) << c->text;
   EXPECT_TRUE(contents(l.cwd).empty()) << listing(contents(l.cwd));
 }
 
