@@ -25,6 +25,12 @@ ProfileLock ProfileLock::acquire(const std::string& dir) {
     lock.problem_ = "cannot create the folder";
     return lock;
   }
+  // Every save is a new file renamed into the folder, so the folder itself must take writes, even
+  // where a lock file left from an earlier launch could still be opened.
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    lock.problem_ = std::string("the folder is not writable: ") + std::strerror(errno);
+    return lock;
+  }
   const std::string path = join_path(dir, PROFILE_LOCK_FILE);
   // Opened for writing although nothing is written: a folder we cannot write to is one whose saves
   // would all fail. No symlinks, so the lock never creates a file outside the folder; a directory

@@ -292,7 +292,18 @@ TEST(ProfileFolder, AFolderTheGameCannotUseMeansItRunsAndWritesNothing) {
                                                fs::perms::others_read | fs::perms::others_exec);
          return root / "profile";
        },
-       "quorvale.lock"},
+       "not writable"},
+      {"a read-only folder with a lock file from an earlier launch", true,
+       [](const fs::path& root) {
+         fs::create_directories(root / "profile");
+         std::ofstream(root / "profile/quorvale.lock").flush();
+         fs::permissions(root / "profile/quorvale.lock", fs::perms::all);
+         fs::permissions(root / "profile", fs::perms::owner_read | fs::perms::owner_exec |
+                                               fs::perms::group_read | fs::perms::group_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
+         return root / "profile";
+       },
+       "not writable"},
       {"a lock file its player cannot open", true,
        [](const fs::path& root) {
          fs::create_directories(root / "profile");
