@@ -2,12 +2,13 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/command_line.h"
 #include "core/log.h"
-#include "core/paths.h"
+#include "core/profile_lock.h"
 #include "game/game.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -15,6 +16,22 @@
 #include "platform/scene_tree.h"
 #include "shell/audio.h"
 #include "shell/startup.h"
+
+namespace {
+
+// A second game on a held profile folder: said on stderr, and in a message box when there is a
+// display to show one on (the player may have started the game from a menu, with no terminal).
+void report_folder_in_use(const std::string& folder, bool headless) {
+  std::fprintf(stderr, "quorvale: another game is already using %s\n", folder.c_str());
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (headless || !((x11 && *x11) || (wayland && *wayland))) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "The Quorvale", "另一个游戏进程正在使用这个存档目录。",
+                           nullptr);
+  SDL_Quit();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -34,7 +51,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  qv::init_logging(qv::user_data_dir());
+  // The profile folder is held before the log file opens in it, so a second game on the same
+  // folder writes nothing at all. The lock lives until the process ends.
+  qv::ProfileClaim profile = qv::claim_user_data_dir();
+  if (profile.lock.status() == qv::ProfileLock::Status::busy) {
+    report_folder_in_use(profile.wanted, opts.headless);
+    return 1;
+  }
+  qv::init_logging(profile.dir);
+  if (!profile.warning.empty()) qv::log_warning("{}", profile.warning);
 
   // The root object's state outlives the tree, whose nodes refer to it until they are freed.
   qv::Game game;

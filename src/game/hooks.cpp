@@ -70,9 +70,10 @@ ShellHooks default_shell_hooks() {
   h.has_consent = [](const Game&) { return true; };
   h.show_privacy_consent = [](Game&, std::function<void()>) {};
   h.prepare_save_file = [](std::string_view file_name) {
+    // Without a per-user folder every save path stays empty, and every saver writes nothing.
     const std::string dir = user_data_dir();
-    make_dirs(dir);
-    return dir + "/" + std::string(file_name);
+    if (dir.empty() || !make_dirs(dir)) return std::string();
+    return join_path(dir, file_name);
   };
   h.load_card_collection = [](Game&) { return false; };
   h.load_difficulty_progression = [](Game&) { return false; };
