@@ -170,6 +170,10 @@ std::shared_ptr<const Tables> build_tables(const std::string& dir, bool& ok) {
       ok = false;
       continue;
     }
+    // Room for every row at once: growing the maps row by row rehashes them again and again.
+    const size_t more = reader.rows().size();
+    t->reverse[0].reserve(t->reverse[0].size() + more);
+    for (size_t l = 1; l < LANGS; ++l) t->forward[l].reserve(t->forward[l].size() + more);
     for (Row& row : reader.rows()) {
       if (row.note) continue;
       if (t->reverse[0].emplace(row.source, row.source).second) sources.push_back(row.source);
@@ -178,6 +182,7 @@ std::shared_ptr<const Tables> build_tables(const std::string& dir, bool& ok) {
     }
   }
   t->rows = sources.size();
+  for (size_t l = 1; l < LANGS; ++l) t->reverse[l].reserve(t->forward[l].size());
   for (const std::string& source : sources) {
     for (size_t l = 1; l < LANGS; ++l) {
       auto it = t->forward[l].find(source);
