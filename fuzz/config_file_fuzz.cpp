@@ -1,5 +1,7 @@
-// Any bytes given to the config loader: it loads or fails cleanly, and whatever loads writes out as
-// a file that loads back to the same values and writes out the same text again.
+// Any bytes given to the config loader: it loads or fails cleanly with a reason, and whatever loads
+// saves: it writes out as a file that loads back to the same values and writes out the same text
+// again. A crash, a sanitizer report or an abort here is a finding; each becomes a file in
+// tests/data/config/ (ok_, bad_ or unsupported_ by what it must give).
 
 #include <cstdint>
 #include <cstdio>
@@ -12,12 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   qv::ConfigFile cfg;
   if (!cfg.parse(text)) {
-    if (!cfg.empty() || cfg.last_error().empty()) std::abort();
+    const qv::ConfigLoadStatus s = cfg.load_status();
+    const bool known = s == qv::ConfigLoadStatus::empty || s == qv::ConfigLoadStatus::parse_error ||
+                       s == qv::ConfigLoadStatus::unsupported;
+    if (!cfg.empty() || cfg.last_error().empty() || !known) {
+      std::fprintf(stderr, "a failed load left values, no reason or status %d\n", int(s));
+      std::abort();
+    }
     return 0;
   }
   auto out = cfg.to_toml();
-  if (!out) {
-    std::fprintf(stderr, "loaded but cannot be written\n");
+  if (!out || (out->empty() && !cfg.empty())) {
+    std::fprintf(stderr, "loaded but cannot be saved\n");
     std::abort();
   }
   qv::ConfigFile back;

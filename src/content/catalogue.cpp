@@ -94,11 +94,12 @@ class TableBuilder {
   }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
-    error_ = ex.what();
+    error_ = std::string("does not parse: ") + ex.what();
     return false;
   }
 
   Value& result() { return root_; }
+  // Why the parse stopped: "does not parse: ...", or the nesting bound.
   const std::string& error() const { return error_; }
 
  private:
@@ -128,6 +129,11 @@ class TableBuilder {
     return true;
   }
   bool open(Value&& container) {
+    if (frames_.size() >= MAX_DATA_DEPTH) {
+      // Stop before the value grows deeper: the copies the catalogue makes of it recurse per level.
+      error_ = "is nested deeper than " + std::to_string(MAX_DATA_DEPTH) + " levels, at " + path();
+      return false;
+    }
     const std::string* key = !frames_.empty() && frames_.back().value->is_object() ? slot_key_ : nullptr;
     frames_.push_back({place(std::move(container)), key});
     return true;
@@ -303,7 +309,7 @@ Value parse_table_text(std::string_view file, std::string_view text, std::vector
   TableBuilder builder(file, problems);
   if (!Value::sax_parse(text.begin(), text.end(), &builder)) {
     problems.resize(before);  // duplicates found before the fault are moot
-    std::string message = "does not parse: " + builder.error();
+    std::string message = builder.error().empty() ? "does not parse" : builder.error();
     log_error("Data file {}: {}", file, message);
     problems.push_back({std::string(file), std::move(message)});
     return Value::object();

@@ -118,9 +118,13 @@ struct DataFile {
 // The data files compiled into the game.
 const std::vector<DataFile>& embedded_data_files();
 
-// Parses one table file: a JSON object keyed by id, key order kept. A text that does not parse, or is
-// not an object, gives an empty object and a problem; a key given twice in one object is a problem too
-// (the later value stands, as the parser keeps it).
+// Arrays and objects a data file may nest, the file's own object included. The game's files nest 4;
+// the tables are copied by recursion, so a deeper file would overflow the stack.
+inline constexpr size_t MAX_DATA_DEPTH = 32;
+
+// Parses one table file: a JSON object keyed by id, key order kept. A text that does not parse, is
+// not an object, or nests deeper than MAX_DATA_DEPTH gives an empty object and a problem; a key given
+// twice in one object is a problem too (the later value stands, as the parser keeps it).
 Value parse_table_text(std::string_view file, std::string_view text, std::vector<LoadProblem>& problems);
 
 // Sources from data files (missing files read as empty) plus the expansion tables of NewCharacterData.

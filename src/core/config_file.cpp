@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <limits>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <toml++/toml.h>
 
@@ -30,6 +32,35 @@ std::string unescape_key(std::string_view k) {
 }
 
 // ---- reading ---------------------------------------------------------------------------------
+
+// Fills a dictionary in order with a hash index beside it: the ordered record's own lookup is a scan,
+// so inserting n keys through it costs n². A key set again keeps its place and takes the later value,
+// as the record's own operator[] does (toml++ has refused duplicates already; what is left are an
+// "@x" and an "@@x", which both read back as "@x", and a [""] header repeating a loose key).
+class ObjectBuilder {
+ public:
+  explicit ObjectBuilder(size_t expected = 0) { object_.reserve(expected); }
+
+  void set(std::string key, Value v) {
+    auto [it, inserted] = index_.try_emplace(key, object_.size());
+    if (inserted)
+      object_.emplace_back(std::move(key), std::move(v));
+    else
+      (object_.begin() + std::ptrdiff_t(it->second))->second = std::move(v);
+  }
+  bool contains(const std::string& key) const { return index_.count(key) != 0; }
+  bool empty() const { return object_.empty(); }
+  const Value::object_t& entries() const { return object_; }
+  Value take() {
+    Value out = Value::object();
+    out.get_ref<Value::object_t&>() = std::move(object_);
+    return out;
+  }
+
+ private:
+  Value::object_t object_;
+  std::unordered_map<std::string, size_t> index_;
+};
 
 // Table entries in the order they stand in the text (toml++ keeps its tables sorted by key).
 std::vector<std::pair<std::string_view, const toml::node*>> entries_in_file_order(const toml::table& t) {
@@ -74,12 +105,16 @@ bool from_node(const toml::node& n, int depth, Value& out) {
     }
     case toml::node_type::array: {
       if (depth > ConfigFile::MAX_DEPTH) return false;
-      out = Value::array();
-      for (const toml::node& e : *n.as_array()) {
+      const toml::array& a = *n.as_array();
+      Value::array_t items;
+      items.reserve(a.size());
+      for (const toml::node& e : a) {
         Value v;
         if (!from_node(e, depth + 1, v)) return false;
-        out.push_back(std::move(v));
+        items.push_back(std::move(v));
       }
+      out = Value::array();
+      out.get_ref<Value::array_t&>() = std::move(items);
       return true;
     }
     case toml::node_type::table: {
@@ -99,12 +134,13 @@ bool from_node(const toml::node& n, int depth, Value& out) {
         }
       }
       if (depth > ConfigFile::MAX_DEPTH) return false;
-      out = Value::object();
+      ObjectBuilder object(t.size());
       for (auto [k, v] : entries_in_file_order(t)) {
         Value child;
         if (!from_node(*v, depth + 1, child)) return false;
-        out[unescape_key(k)] = std::move(child);
+        object.set(unescape_key(k), std::move(child));
       }
+      out = object.take();
       return true;
     }
     default:
@@ -291,8 +327,18 @@ bool ConfigFile::parse(std::string_view text, std::string_view source_name) {
   };
   if (text.size() > MAX_FILE_BYTES) return fail(ConfigLoadStatus::unreadable, "file too large");
   if (only_white_space(text)) return fail(ConfigLoadStatus::empty, "empty file");
-  if (!toml_text_is_safe_to_parse(text))
-    return fail(ConfigLoadStatus::parse_error, "not TOML (a character out of place, or an unclosed string)");
+  switch (scan_toml_text(text, {MAX_TEXT_DEPTH, MAX_VALUES})) {
+    case TomlScan::ok:
+      break;
+    case TomlScan::refused:
+      return fail(ConfigLoadStatus::parse_error,
+                  "not TOML (a character out of place, or an unclosed string)");
+    case TomlScan::too_deep:
+      return fail(ConfigLoadStatus::unsupported,
+                  fmt::format("tables and arrays nested deeper than {}", MAX_TEXT_DEPTH));
+    case TomlScan::too_large:
+      return fail(ConfigLoadStatus::unsupported, fmt::format("more than {} values", MAX_VALUES));
+  }
   try {
     toml::table root;
 #if TOML_EXCEPTIONS
@@ -311,34 +357,37 @@ bool ConfigFile::parse(std::string_view text, std::string_view source_name) {
     }
     root = std::move(result).table();
 #endif
-    Value loose = Value::object();  // keys before the first header: section ""
-    Value sections = Value::object();
+    ObjectBuilder loose;  // keys before the first header: section ""
+    ObjectBuilder sections;
     for (auto [k, v] : entries_in_file_order(root)) {
       const toml::table* t = v->as_table();
       if (t && !t->is_inline()) {
-        Value section = Value::object();
+        ObjectBuilder section(t->size());
         for (auto [sk, sv] : entries_in_file_order(*t)) {
           Value child;
           if (!from_node(*sv, 1, child)) return fail(ConfigLoadStatus::unsupported, "values nested too deep");
-          section[unescape_key(sk)] = std::move(child);
+          section.set(unescape_key(sk), std::move(child));
         }
-        sections[std::string(k)] = std::move(section);
+        sections.set(std::string(k), section.take());
       } else {
         Value child;
         if (!from_node(*v, 1, child)) return fail(ConfigLoadStatus::unsupported, "values nested too deep");
-        loose[unescape_key(k)] = std::move(child);
+        loose.set(unescape_key(k), std::move(child));
       }
     }
     // A hand-written [""] header is the loose section too; its keys join those before any header.
-    if (auto it = sections.find(""); it != sections.end()) {
-      for (auto k = it->begin(); k != it->end(); ++k)
-        if (!loose.contains(k.key())) loose[k.key()] = k.value();
-      sections.erase(it);
+    Value rest = sections.take();
+    if (auto it = rest.find(""); it != rest.end()) {
+      for (auto& [key, value] : it->get_ref<Value::object_t&>())
+        if (!loose.contains(key)) loose.set(key, std::move(value));
+      rest.erase(it);
     }
-    if (!loose.empty()) data_[""] = std::move(loose);
-    for (auto it = sections.begin(); it != sections.end(); ++it) {
+    auto& out = data_.get_ref<Value::object_t&>();
+    if (!loose.empty()) out.emplace_back("", loose.take());
+    // Section names are the root table's keys, so they are unique: no search needed.
+    for (auto& [name, section] : rest.get_ref<Value::object_t&>()) {
       // An empty [header] holds nothing to keep.
-      if (!it.value().empty()) data_[it.key()] = std::move(it.value());
+      if (!section.empty()) out.emplace_back(name, std::move(section));
     }
     return true;
   } catch (const std::exception& e) {
@@ -352,6 +401,16 @@ std::optional<std::string> ConfigFile::to_toml() const {
   try {
     std::string out;
     if (auto it = data_.find(""); it != data_.end()) {
+      // Loose keys stand before the first header, in the root table, unless one of them shares its
+      // name with a section (a file with a [""] header can hold both): then they go under [""].
+      std::unordered_set<std::string_view> names;
+      for (auto s = data_.begin(); s != data_.end(); ++s) names.insert(s.key());
+      bool clash = false;
+      for (auto k = it->begin(); k != it->end() && !clash; ++k) {
+        const std::string written = escape_key(k.key());
+        clash = !written.empty() && names.count(written);
+      }
+      if (clash) out += "[\"\"]\n";
       if (!write_section_body(out, *it)) return std::nullopt;
     }
     for (auto it = data_.begin(); it != data_.end(); ++it) {

@@ -15,7 +15,8 @@
 // that reads back to the same double).
 //
 // Loading goes through a lexical check first (toml_scan.h) that keeps toml++ away from texts it
-// mishandles; any file the game writes passes it.
+// mishandles and bounds their nesting and size; any file the game writes passes it. Whatever loads
+// saves: a loaded store writes out as a file that loads back to the same values.
 
 #include <optional>
 #include <string>
@@ -32,13 +33,21 @@ enum class ConfigLoadStatus {
   unreadable,   // not a regular file, unreadable, or larger than MAX_FILE_BYTES
   empty,        // zero bytes or only white space
   parse_error,  // not TOML (truncated, garbage, bad UTF-8)
-  unsupported,  // TOML, but deeper than MAX_DEPTH
+  unsupported,  // TOML, but nested deeper than MAX_DEPTH (MAX_TEXT_DEPTH in the text) or holding more
+                // than MAX_VALUES values
 };
 
 class ConfigFile {
  public:
   static constexpr size_t MAX_FILE_BYTES = size_t(16) << 20;
   static constexpr int MAX_DEPTH = 64;
+  // Bounds on the text, checked before it is parsed, so that no file can overflow the stack or take
+  // long to load. Tables and arrays around a value, counting header parts and dotted-key parts (a
+  // file the game writes has a section and at most MAX_DEPTH levels inside it).
+  static constexpr int MAX_TEXT_DEPTH = 2 * MAX_DEPTH;
+  // Keys (each part of a dotted key or a header counts) and array elements in one file; the
+  // game's own files hold a few thousand at most.
+  static constexpr size_t MAX_VALUES = 200000;
 
   // Replaces the store with the file's contents. On any failure the store is left empty and
   // load_status()/last_error() tell why; never throws.

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -54,6 +56,100 @@ bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
+// One entry of a table file: a source text and its translations ("" where a language is left out),
+// or a note.
+struct Row {
+  std::string source;
+  std::array<std::string, LANGS> translations;
+  bool note = false;
+};
+
+// Reads a table file's entries straight from the text, in order. Building the document first would
+// cost the square of its size (the ordered record's key lookup is a scan), and a row needs nothing
+// but its strings. A key given twice keeps its first place and takes the later value whole, as the
+// document would have.
+class RowReader {
+ public:
+  using number_integer_t = Value::number_integer_t;
+  using number_unsigned_t = Value::number_unsigned_t;
+  using number_float_t = Value::number_float_t;
+  using string_t = Value::string_t;
+  using binary_t = Value::binary_t;
+
+  bool null() { return scalar(nullptr); }
+  bool boolean(bool) { return scalar(nullptr); }
+  bool number_integer(number_integer_t) { return scalar(nullptr); }
+  bool number_unsigned(number_unsigned_t) { return scalar(nullptr); }
+  bool number_float(number_float_t, const string_t&) { return scalar(nullptr); }
+  bool binary(binary_t&) { return scalar(nullptr); }
+  bool string(string_t& v) { return scalar(&v); }
+  bool start_object(std::size_t) { return container(true); }
+  bool start_array(std::size_t) { return container(false); }
+  bool end_object() { return end(); }
+  bool end_array() { return end(); }
+  bool key(string_t& k) {
+    if (depth_ == 1)
+      key_ = std::move(k);
+    else if (depth_ == 2 && row_)
+      lang_ = lang_index(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+    error_ = ex.what();
+    return false;
+  }
+
+  bool root_is_object() const { return root_is_object_; }
+  const std::string& error() const { return error_; }
+  std::vector<Row>& rows() { return rows_; }
+
+ private:
+  bool scalar(std::string* s) {
+    if (depth_ == 1) return entry(true);
+    if (depth_ == 2 && row_ && lang_ > 0) row_->translations[size_t(lang_)] = s ? std::move(*s) : "";
+    return true;
+  }
+  bool container(bool object) {
+    bool go_on = true;
+    if (depth_ == 0) root_is_object_ = object;
+    if (depth_ == 1) go_on = entry(!object);
+    if (depth_ == 2 && row_ && lang_ > 0) row_->translations[size_t(lang_)].clear();
+    ++depth_;
+    return go_on;
+  }
+  bool end() {
+    if (--depth_ == 1) row_ = nullptr;
+    return true;
+  }
+
+  // The value of the root object's last key begins: a row (an object) or a note.
+  bool entry(bool note) {
+    auto [it, inserted] = index_.try_emplace(key_, rows_.size());
+    if (inserted) {
+      if (rows_.size() >= Localization::MAX_TABLE_ROWS) {
+        error_ = fmt::format("more than {} rows", Localization::MAX_TABLE_ROWS);
+        return false;
+      }
+      rows_.push_back({key_, {}, note});
+    } else {
+      rows_[it->second].translations = {};
+      rows_[it->second].note = note;
+    }
+    row_ = note ? nullptr : &rows_[it->second];
+    lang_ = -1;
+    return true;
+  }
+
+  int depth_ = 0;
+  bool root_is_object_ = false;
+  std::string key_;     // the root object's last key
+  Row* row_ = nullptr;  // the row being read (valid until the next entry)
+  int lang_ = -1;       // of the row's last key
+  std::vector<Row> rows_;
+  std::unordered_map<std::string, size_t> index_;
+  std::string error_;
+};
+
 std::shared_ptr<const Tables> build_tables(const std::string& dir, bool& ok) {
   auto t = std::make_shared<Tables>();
   ok = true;
@@ -67,24 +163,26 @@ std::shared_ptr<const Tables> build_tables(const std::string& dir, bool& ok) {
     if (!ends_with(name, ".json")) continue;
     std::string path = join_path(dir, name);
     auto bytes = read_file(path, size_t(64) << 20);
-    Value rows = bytes ? Value::parse(*bytes, nullptr, false) : Value(Value::value_t::discarded);
-    if (rows.is_discarded() || !rows.is_object()) {
-      log_warning("Translation table {} does not parse; skipped", path);
+    RowReader reader;
+    if (!bytes || !Value::sax_parse(*bytes, &reader) || !reader.root_is_object()) {
+      log_warning("Translation table {} does not parse{}; skipped", path,
+                  reader.error().empty() ? "" : " (" + reader.error() + ")");
       ok = false;
       continue;
     }
-    for (auto row = rows.begin(); row != rows.end(); ++row) {
-      if (!row.value().is_object()) continue;  // a note
-      const std::string& source = row.key();
-      if (t->reverse[0].emplace(source, source).second) sources.push_back(source);
-      for (auto tr = row.value().begin(); tr != row.value().end(); ++tr) {
-        int l = lang_index(tr.key());
-        if (l <= 0 || !tr.value().is_string() || tr.value().get_ref<const std::string&>().empty()) continue;
-        t->forward[size_t(l)][source] = tr.value().get<std::string>();
-      }
+    // Room for every row at once: growing the maps row by row rehashes them again and again.
+    const size_t more = reader.rows().size();
+    t->reverse[0].reserve(t->reverse[0].size() + more);
+    for (size_t l = 1; l < LANGS; ++l) t->forward[l].reserve(t->forward[l].size() + more);
+    for (Row& row : reader.rows()) {
+      if (row.note) continue;
+      if (t->reverse[0].emplace(row.source, row.source).second) sources.push_back(row.source);
+      for (size_t l = 1; l < LANGS; ++l)
+        if (!row.translations[l].empty()) t->forward[l][row.source] = std::move(row.translations[l]);
     }
   }
   t->rows = sources.size();
+  for (size_t l = 1; l < LANGS; ++l) t->reverse[l].reserve(t->forward[l].size());
   for (const std::string& source : sources) {
     for (size_t l = 1; l < LANGS; ++l) {
       auto it = t->forward[l].find(source);

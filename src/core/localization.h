@@ -51,8 +51,12 @@ class Localization {
   static std::string relocalize_rendered(std::string_view rendered, std::string_view from,
                                          std::string_view to);
 
+  // Entries one table file may hold; a file with more is refused whole like one that does not parse.
+  static constexpr size_t MAX_TABLE_ROWS = 200000;
+
   // Replaces the tables with those in `dir` (every *.json in it). Returns false when a file did not
-  // parse (it is skipped, with a warning in the log; the others still load) or the folder is missing.
+  // parse or holds more than MAX_TABLE_ROWS entries (it is skipped, with a warning in the log; the
+  // others still load) or the folder is missing.
   static bool load_tables(const std::string& dir);
   // Drops the tables; the next lookup loads them from the assets folder again.
   static void reset_tables();

@@ -35,13 +35,14 @@ bool bare_char(char c) {
 
 class Scanner {
  public:
-  explicit Scanner(std::string_view s) : s_(s) {
+  Scanner(std::string_view s, const TomlScanLimits& limits) : s_(s), limits_(limits) {
     if (s_.substr(0, 3) == "\xEF\xBB\xBF") i_ = 3;  // byte order mark
   }
 
-  bool run() {
+  TomlScan run() {
     enum class At { line, key_after, key_segment, value, value_after, header_after } at = At::line;
     bool in_header = false, header_double = false;
+    constexpr TomlScan refused = TomlScan::refused;
     while (i_ < s_.size()) {
       const char c = s_[i_];
       if (c == ' ' || c == '\t') {
@@ -49,49 +50,53 @@ class Scanner {
         continue;
       }
       if (c == '\r' || c == '\n') {
-        if (c == '\r' && (i_ + 1 >= s_.size() || s_[i_ + 1] != '\n')) return false;
+        if (c == '\r' && (i_ + 1 >= s_.size() || s_[i_ + 1] != '\n')) return refused;
         i_ += c == '\r' ? 2 : 1;
         if (nest_.empty()) {
-          if (at != At::line && at != At::value_after && at != At::header_after) return false;
+          if (at != At::line && at != At::value_after && at != At::header_after) return refused;
           at = At::line;
-        } else if (nest_.back() == '{' || (at != At::value && at != At::value_after)) {
-          return false;  // inline tables are one line; arrays break only between values
+        } else if (nest_.back().kind == '{' || (at != At::value && at != At::value_after)) {
+          return refused;  // inline tables are one line; arrays break only between values
         }
         continue;
       }
       if (c == '#') {
         if (!(at == At::line || at == At::value_after || at == At::header_after ||
-              (at == At::value && !nest_.empty() && nest_.back() == '[')))
-          return false;
+              (at == At::value && in_array())))
+          return refused;
         skip_comment();
         continue;
       }
       switch (at) {
         case At::line:
-          if (!nest_.empty() && nest_.back() == '{' && c == '}') {  // "{}" or "{ }"
-            nest_.pop_back();
+          if (!nest_.empty() && nest_.back().kind == '{' && c == '}') {  // "{}" or "{ }"
+            close();
             at = At::value_after;
             ++i_;
             continue;
           }
+          if (nest_.empty()) depth_ = table_depth_;
           if (c == '[' && nest_.empty()) {
             ++i_;
             header_double = i_ < s_.size() && s_[i_] == '[';
             if (header_double) ++i_;
             in_header = true;
+            // The header's first part, and for [[...]] the array that holds the new table.
+            depth_ = header_double ? 2 : 1;
             at = At::key_segment;
             continue;
           }
-          if (!key_segment()) return false;
+          if (!key_segment()) return too_large_ ? TomlScan::too_large : refused;
           at = At::key_after;
           continue;
         case At::key_segment:
-          if (!key_segment()) return false;
+          if (!key_segment()) return too_large_ ? TomlScan::too_large : refused;
           at = At::key_after;
           continue;
         case At::key_after:
           if (c == '.') {
             ++i_;
+            if (++depth_ > limits_.max_depth) return TomlScan::too_deep;
             at = At::key_segment;
           } else if (c == '=' && !in_header) {
             ++i_;
@@ -99,61 +104,68 @@ class Scanner {
           } else if (c == ']' && in_header) {
             ++i_;
             if (header_double) {
-              if (i_ >= s_.size() || s_[i_] != ']') return false;
+              if (i_ >= s_.size() || s_[i_] != ']') return refused;
               ++i_;
             }
+            if (depth_ > limits_.max_depth) return TomlScan::too_deep;
             in_header = false;
+            table_depth_ = depth_;
             at = At::header_after;
           } else {
-            return false;
+            return refused;
           }
           continue;
         case At::value:
-          if (c == '[') {
-            nest_.push_back('[');
+          if (in_array() && c != ']' && !count_value()) return TomlScan::too_large;
+          if (c == '[' || c == '{') {
+            if (!open(c)) return TomlScan::too_deep;
             ++i_;
-          } else if (c == '{') {
-            nest_.push_back('{');
-            ++i_;
-            at = At::line;                                                 // a key, or "}"
-          } else if (c == ']' && !nest_.empty() && nest_.back() == '[') {  // "[]" or a trailing comma
-            nest_.pop_back();
+            if (c == '{') at = At::line;        // a key, or "}"
+          } else if (c == ']' && in_array()) {  // "[]" or a trailing comma
+            close();
             ++i_;
             at = At::value_after;
           } else if (c == '"' || c == '\'') {
-            if (!string()) return false;
+            if (!string()) return refused;
             at = At::value_after;
           } else if (bare_char(c)) {
-            bare_value();
+            if (!bare_value()) return refused;
             at = At::value_after;
           } else {
-            return false;
+            return refused;
           }
           continue;
         case At::value_after:
-          if (nest_.empty()) return false;  // one value per line
+          if (nest_.empty()) return refused;  // one value per line
           if (c == ',') {
             ++i_;
-            at = nest_.back() == '[' ? At::value : At::line;
-          } else if (c == ']' && nest_.back() == '[') {
-            nest_.pop_back();
+            depth_ = nest_.back().depth;  // the next element, or the next key of an inline table
+            at = in_array() ? At::value : At::line;
+          } else if (c == ']' && in_array()) {
+            close();
             ++i_;
-          } else if (c == '}' && nest_.back() == '{') {
-            nest_.pop_back();
+          } else if (c == '}' && nest_.back().kind == '{') {
+            close();
             ++i_;
           } else {
-            return false;
+            return refused;
           }
           continue;
         case At::header_after:
-          return false;  // only white space or a comment may follow a header
+          return refused;  // only white space or a comment may follow a header
       }
     }
-    return true;
+    return TomlScan::ok;
   }
 
  private:
+  // Each part of a key or header counts as a value: it is a key of the document (or a table the
+  // writer turns into one), so a text the store writes back never counts more than the one it read.
   bool key_segment() {
+    if (!count_value()) {
+      too_large_ = true;
+      return false;
+    }
     const char c = s_[i_];
     if (c == '"' || c == '\'') return string();
     if (!bare_char(c)) return false;
@@ -161,7 +173,11 @@ class Scanner {
     return true;
   }
 
-  void bare_value() {
+  // False for a date and a time parted by a space where the time is one character: toml++ then
+  // scans on past the character that ends the value (its own precondition broken) and tests the
+  // character after it, the first of a comment, with a Unicode table that reaches unreachable code.
+  // No time is one character long, so nothing valid is lost.
+  bool bare_value() {
     size_t start = i_;
     while (i_ < s_.size() && bare_char(s_[i_])) ++i_;
     // "1979-05-27 07:32:00": a date and a time may be parted by one space.
@@ -169,8 +185,11 @@ class Scanner {
     if (token.size() == 10 && token[4] == '-' && token[7] == '-' && i_ + 1 < s_.size() && s_[i_] == ' ' &&
         is_digit(s_[i_ + 1])) {
       ++i_;
+      const size_t time = i_;
       while (i_ < s_.size() && bare_char(s_[i_])) ++i_;
+      if (i_ - time < 2) return false;
     }
+    return true;
   }
 
   void skip_comment() {
@@ -238,16 +257,41 @@ class Scanner {
     return false;
   }
 
+  struct Level {
+    char kind;  // '[' or '{'
+    int depth;  // of the values directly inside it
+  };
+
+  bool in_array() const { return !nest_.empty() && nest_.back().kind == '['; }
+
+  bool open(char kind) {
+    if (depth_ + 1 > limits_.max_depth) return false;
+    nest_.push_back({kind, ++depth_});
+    return true;
+  }
+
+  void close() {
+    nest_.pop_back();
+    depth_ = nest_.empty() ? table_depth_ : nest_.back().depth;
+  }
+
+  bool count_value() { return ++values_ <= limits_.max_values; }
+
   std::string_view s_;
+  TomlScanLimits limits_;
   size_t i_ = 0;
-  std::vector<char> nest_;
+  std::vector<Level> nest_;
+  // Tables and arrays around the current point: header parts, dotted-key parts, open brackets.
+  int depth_ = 0;
+  int table_depth_ = 0;  // that of the last header's table (0 before any header)
+  size_t values_ = 0;
+  bool too_large_ = false;
 };
 
 }  // namespace
 
-bool toml_text_is_safe_to_parse(std::string_view text) {
-  if (text.size() > (size_t(1) << 30)) return false;
-  return Scanner(text).run();
+TomlScan scan_toml_text(std::string_view text, const TomlScanLimits& limits) {
+  return Scanner(text, limits).run();
 }
 
 }  // namespace qv

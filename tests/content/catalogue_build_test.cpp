@@ -15,9 +15,18 @@ namespace {
 
 using Ids = std::vector<std::string>;
 
+std::string nested(size_t depth, const char* open = "[", const char* close = "]") {
+  std::string out = "{\"a\": ";
+  for (size_t i = 1; i < depth; ++i) out += open;
+  for (size_t i = 1; i < depth; ++i) out += close;
+  return out + "}";
+}
+
 TEST(DataFiles, BadTextsBuildEmptyTablesAndAreReported) {
+  Value deepest = Value::array();
+  for (size_t i = 2; i < MAX_DATA_DEPTH; ++i) deepest = Value::array({deepest});
   const struct {
-    const char* text;
+    std::string text;
     size_t problems;
     const char* message_part;
     Value table;
@@ -31,6 +40,13 @@ TEST(DataFiles, BadTextsBuildEmptyTablesAndAreReported) {
       {R"({"a": 1,)", 1, "does not parse", Value::object()},
       {R"(["not", "an", "object"])", 1, "is not an object", Value::object()},
       {"", 1, "does not parse", Value::object()},
+      // Nesting past the bound stops the parse before the value grows: copying a table recurses per
+      // level, and 5,000 levels overflowed the stack.
+      {nested(MAX_DATA_DEPTH), 0, "", {{"a", deepest}}},
+      {nested(MAX_DATA_DEPTH + 1), 1, "nested deeper than", Value::object()},
+      {nested(5000), 1, "nested deeper than 32 levels, at /a/[]/[]", Value::object()},
+      {nested(5000, "{\"k\": ", "}"), 1, "nested deeper than 32 levels, at /a/k/k", Value::object()},
+      {nested(5000, "[", ""), 1, "nested deeper than", Value::object()},  // and never closed
   };
   for (const auto& c : cases) {
     testing::LogCapture log;

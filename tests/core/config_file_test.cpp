@@ -245,6 +245,11 @@ TEST(ConfigFile, BadFilesLoadAsFailureAndLeaveTheStoreEmpty) {
   test::TempDir dir;
   std::string nested(300, '[');
   std::string deep_ok = "a = " + std::string(70, '[') + std::string(70, ']') + "\n";
+  std::string dotted = "a";
+  for (int i = 1; i < 40000; ++i) dotted += ".a";
+  std::string many = "[s]\nk = [";
+  for (size_t i = 0; i < ConfigFile::MAX_VALUES; ++i) many += "0,";
+  many += "]\n";
   struct Case {
     const char* name;
     std::string bytes;
@@ -265,8 +270,10 @@ TEST(ConfigFile, BadFilesLoadAsFailureAndLeaveTheStoreEmpty) {
       {"nul_byte", std::string("[s]\na = 1\0\n", 11), ConfigLoadStatus::parse_error},
       {"duplicate_key", "[s]\na = 1\na = 2\n", ConfigLoadStatus::parse_error},
       {"duplicate_section", "[s]\na = 1\n[s]\nb = 2\n", ConfigLoadStatus::parse_error},
-      {"nested_300", "a = " + nested, ConfigLoadStatus::parse_error},
+      {"nested_300", "a = " + nested, ConfigLoadStatus::unsupported},
       {"nested_70", deep_ok, ConfigLoadStatus::unsupported},
+      {"dotted_key_of_40000_parts", dotted + " = 1\n", ConfigLoadStatus::unsupported},
+      {"too_many_values", many, ConfigLoadStatus::unsupported},
       {"int_overflow", "[s]\na = 9223372036854775808\n", ConfigLoadStatus::parse_error},
   };
   for (const auto& c : cases) {
@@ -375,12 +382,15 @@ TEST(ConfigFile, SaveWhereNothingCanBeWrittenFails) {
   }
 }
 
+// Each file is named for what it must give: ok_ loads, bad_ does not parse, unsupported_ is TOML the
+// store refuses. Whatever loads saves, and what it saves loads back to the same values.
 TEST(ConfigFile, RegressionInputsNeverCrashAndRoundTrip) {
   const char* env = std::getenv("QV_TEST_DATA");
   std::string root = env ? env : QV_SOURCE_DIR "/tests/data";
   std::string folder = root + "/config";
   auto names = list_dir(folder);
   ASSERT_FALSE(names.empty()) << folder;
+  test::TempDir dir;
   for (const auto& name : names) {
     SCOPED_TRACE(name);
     ConfigFile cfg;
@@ -390,18 +400,69 @@ TEST(ConfigFile, RegressionInputsNeverCrashAndRoundTrip) {
     }
     if (name.rfind("bad_", 0) == 0) {
       EXPECT_FALSE(ok);
+      EXPECT_EQ(cfg.load_status(), ConfigLoadStatus::parse_error) << cfg.last_error();
+    }
+    if (name.rfind("unsupported_", 0) == 0) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(cfg.load_status(), ConfigLoadStatus::unsupported) << cfg.last_error();
     }
     if (!ok) {
       EXPECT_TRUE(cfg.empty());
       continue;
     }
-    // What loads, saves; and what it saves loads back the same.
-    auto text = cfg.to_toml();
-    if (!text) continue;  // e.g. a string that is not UTF-8 cannot come from a load; none expected
+    std::string path = dir.file(name);
+    ASSERT_TRUE(cfg.save(path)) << "loads but cannot be saved";
     ConfigFile back;
-    ASSERT_TRUE(back.parse(*text)) << back.last_error() << "\n" << *text;
-    EXPECT_TRUE(same(back.data(), cfg.data()));
+    ASSERT_TRUE(back.load(path)) << back.last_error() << "\n" << read_file(path).value_or("");
+    EXPECT_TRUE(same(back.data(), cfg.data())) << back.data().dump() << " vs " << cfg.data().dump();
   }
+}
+
+// A [""] header is the loose section, so a hand-edited file can hold a loose key and a section of the
+// same name, which TOML cannot write before the first header: the writer puts them under [""] then,
+// and the file stays savable through later changes.
+TEST(ConfigFile, LooseKeysNamedLikeASectionAreWrittenUnderTheEmptyHeader) {
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"[''.q]\n[q.e]\n", "[\"\"]\nq = {}\n\n[q]\ne = {}\n"},
+      {"_._=9\n[\"\"]\n_=9\n", "[\"\"]\n_ = 9\n\n[_]\n_ = 9\n"},
+      {"[q.-]\n[\"\".q]\n", "[\"\"]\nq = {}\n\n[q]\n- = {}\n"},
+      {"[\"\"]\n\"@@s\" = 1\n[\"@@s\"]\nx = 2\n", "[\"\"]\n\"@@s\" = 1\n\n[\"@@s\"]\nx = 2\n"},
+      // No clash: the loose keys stay before the first header.
+      {"[\"\"]\na = 1\n[b]\nc = 2\n", "a = 1\n\n[b]\nc = 2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ConfigFile cfg;
+    ASSERT_TRUE(cfg.parse(c.text)) << cfg.last_error();
+    EXPECT_EQ(cfg.to_toml(), std::optional<std::string>(c.written));
+    test::TempDir dir;
+    ASSERT_TRUE(cfg.set_value("", "later", 1));
+    ASSERT_TRUE(cfg.set_value("q", "later", 2));
+    ConfigFile back = reloaded(cfg, dir.file("f.cfg"));
+    EXPECT_TRUE(same(back.data(), cfg.data())) << back.data().dump() << " vs " << cfg.data().dump();
+  }
+}
+
+// The store's own lookup is a scan; a file of many keys must still load in one pass, every key in
+// its place (the speed itself is measured in bench/config_load_bench.cpp).
+TEST(ConfigFile, ManyKeysLoadInOrderAndRepeatedEscapedKeysKeepOnePlace) {
+  std::string text = "[s]\n";
+  for (int i = 0; i < 5000; ++i) text += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  ConfigFile cfg;
+  ASSERT_TRUE(cfg.parse(text)) << cfg.last_error();
+  auto keys = cfg.get_section_keys("s");
+  ASSERT_EQ(keys.size(), 5000u);
+  EXPECT_EQ(keys[4321], "k4321");
+  EXPECT_EQ(cfg.get_value("s", "k4321"), 4321);
+
+  // "@x" and "@@x" both read as "@x": one key, at the first one's place, with the later value.
+  ASSERT_TRUE(cfg.parse("[s]\n\"@x\" = 1\nb = 2\n\"@@x\" = 3\n")) << cfg.last_error();
+  EXPECT_EQ(cfg.get_section_keys("s"), (std::vector<std::string>{"@x", "b"}));
+  EXPECT_EQ(cfg.get_value("s", "@x"), 3);
 }
 
 }  // namespace

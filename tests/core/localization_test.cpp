@@ -187,6 +187,52 @@ TEST(Localization, BrokenAndMissingTablesFallBackToTheSource) {
   Localization::reset_tables();
 }
 
+// The rows are read straight from the text; what they give must be what the whole document gives
+// (a key given twice keeps its first place and takes the later value whole; notes are skipped).
+TEST(Localization, RowsReadInOnePassAgreeWithTheParsedDocument) {
+  const char* texts[] = {
+      R"({"甲": {"en": "A", "ja": "エー"}, "乙": {"en": "B"}, "甲": {"en": "A2"}})",
+      R"({"甲": "a note first", "乙": {"en": "B"}, "甲": {"en": "A"}})",
+      R"({"甲": {"en": "A"}, "甲": "then a note"})",
+      R"({"甲": {"en": "A", "en": 5, "ja": "エー", "ja": ""}, "乙": {"en": ["B"], "ja": {"x": "y"}}})",
+      R"({"甲": {"en": {"en": "deep"}, "ja": [["エー"]], "zh_TW": "甲"}, "note": [1, {"a": "b"}], "n": null})",
+      "\xEF\xBB\xBF{\"甲\": {\"en\": \"A\"}}",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    test::TempDir dir;
+    ASSERT_TRUE(write_file_atomic(dir.file("t.json"), text));
+    ASSERT_TRUE(Localization::load_tables(dir.path()));
+    const Value doc = Value::parse(text);
+    size_t rows = 0;
+    for (auto row = doc.begin(); row != doc.end(); ++row) {
+      if (!row.value().is_object()) continue;
+      ++rows;
+      for (std::string_view lang : {"en", "ja", "zh_TW"}) {
+        std::string want = get_string(row.value(), lang);
+        if (want.empty()) want = row.key();
+        EXPECT_EQ(Localization::text(row.key(), lang), want) << row.key() << " " << lang;
+      }
+    }
+    EXPECT_EQ(Localization::row_count(), rows);
+  }
+  Localization::reset_tables();
+}
+
+TEST(Localization, ATableOfTooManyRowsIsRefusedWhole) {
+  test::TempDir dir;
+  std::string text = R"({"史莱姆": {"en": "Slime"})";
+  for (size_t i = 0; i < Localization::MAX_TABLE_ROWS; ++i) text += ",\"" + std::to_string(i) + "\": 0";
+  text += "}";
+  ASSERT_TRUE(write_file_atomic(dir.file("a_big.json"), text));
+  ASSERT_TRUE(write_file_atomic(dir.file("b_small.json"), R"({"玩家": {"en": "Player"}})"));
+  EXPECT_FALSE(Localization::load_tables(dir.path()));
+  EXPECT_EQ(Localization::text("史莱姆", "en"), "史莱姆");
+  EXPECT_EQ(Localization::text("玩家", "en"), "Player");  // the other file still loaded
+  EXPECT_EQ(Localization::row_count(), 1u);
+  Localization::reset_tables();
+}
+
 // The shipped tables load, and each translation of a format asks for the same arguments as its
 // source (the same conversions, in any order), so filling it can never lose or misplace one.
 TEST(Localization, ShippedTablesLoadAndKeepTheirDirectives) {
