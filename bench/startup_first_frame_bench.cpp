@@ -1,7 +1,7 @@
 // Windowed start-up: from opening the window to the first presented frame (the logo splash), with
 // the platform services and the start-up of a fresh Game in between; under 1 s is the goal. It runs
-// on the display in use, else on an Xvfb of its own. The catalogue is built once beforehand and reported on
-// its own.
+// on the display in use, else on an Xvfb of its own. The catalogue is built once beforehand and
+// reported on its own.
 #include <benchmark/benchmark.h>
 
 #include <string>

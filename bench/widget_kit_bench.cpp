@@ -1,7 +1,7 @@
 // The widget kit on a page of 40 kit buttons, in a real window (the display in use, else an Xvfb of
-// its own): the pointer entering one button redraws only that
-// button and the labels inside it (reported as rasters per hover frame), and a hover frame costs at
-// most 1.5x a still frame (compare the two cases of the same run).
+// its own): the pointer entering one button redraws only that button and the labels inside it
+// (reported as rasters per hover frame), and a hover frame costs at most 1.5x a still frame (compare
+// the two cases of the same run).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
