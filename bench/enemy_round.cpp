@@ -29,7 +29,7 @@ void run_now(qv::Task<T> task) {
 void setup(qv::Game& g) {
   g.run.selected_character = "witch";
   qv::initialize_enemy_party(g, {"origami_hound"});
-  g.shell.current_screen = ScreenId::combat;
+  g.shell.current_screen = qv::ScreenId::combat;
 }
 
 void BM_EnemyRound(benchmark::State& state) {

@@ -1,10 +1,12 @@
 // Windowed start-up: from opening the window to the first presented frame (the logo splash), with
-// the platform services and the start-up of a fresh Game in between; under 1 s is the goal. Run
-// under `xvfb-run -a`. The catalogue is built once beforehand and reported on its own.
+// the platform services and the start-up of a fresh Game in between; under 1 s is the goal. It runs
+// on the display in use, else on an Xvfb of its own. The catalogue is built once beforehand and
+// reported on its own.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "common/windowed_main.h"
 #include "content/game_data.h"
 #include "game/game.h"
 #include "platform/animations.h"
@@ -47,4 +49,6 @@ BENCHMARK(BM_WindowedStartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterat
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return qv::bench::windowed_main(argc, argv, "1920x1200x24");
+}

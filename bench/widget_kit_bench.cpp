@@ -1,12 +1,13 @@
-// The widget kit on a page of 40 kit buttons, in a real window (run under
-// `xvfb-run -a -s "-screen 0 1920x1080x24"`): the pointer entering one button redraws only that
-// button and the labels inside it (reported as rasters per hover frame), and a hover frame costs at
-// most 1.5x a still frame (compare the two cases of the same run).
+// The widget kit on a page of 40 kit buttons, in a real window (the display in use, else an Xvfb of
+// its own): the pointer entering one button redraws only that button and the labels inside it
+// (reported as rasters per hover frame), and a hover frame costs at most 1.5x a still frame (compare
+// the two cases of the same run).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "common/windowed_main.h"
 #include "game/game.h"
 #include "game/palette.h"
 #include "platform/control.h"
@@ -132,4 +133,6 @@ BENCHMARK(BM_KitEnterOneButton)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return qv::bench::windowed_main(argc, argv, "1920x1200x24");
+}

@@ -1,5 +1,5 @@
-// Page frame speed goals, measured in a real window (run under
-// `xvfb-run -a -s "-screen 0 1920x1080x24"` with SDL_RENDER_DRIVER=opengl):
+// Page frame speed goals, measured in a real window (the display in use, else an Xvfb of its own;
+// SDL_RENDER_DRIVER=opengl to measure the GPU path):
 //  - P: one full-window texture uploaded, then present (the reference);
 //  - a static page (backdrop + 30 labels) costs at most 1.3 x P, rasterising and uploading nothing;
 //  - the busiest page (backdrop, 60 card-like render groups rotating, scaling and fading, 30 labels,
@@ -9,6 +9,8 @@
 //  - the busiest page's first build and its headless cairo composite (at most 0.5 s) are reported.
 // Each case runs at 1280x720 and 1920x1080; medians of 5 repetitions. The goals are judged on ratios
 // measured in turns with P (a loaded machine drifts between separate runs); both are printed last.
+// --benchmark_min_time and --benchmark_repetitions given on the command line replace the cases' own
+// (the CI run asks for the least); --turn_frames=N sets the frames of each block measured in turns.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -18,12 +20,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/windowed_main.h"
 #include "platform/canvas.h"
 #include "platform/control.h"
 #include "platform/controls/button.h"
@@ -326,21 +331,56 @@ void BM_BusiestHeadless(benchmark::State& state) {
   }
 }
 
-#define PAGE_BENCH(fn)                \
-  BENCHMARK(fn)                       \
-      ->Args({1280, 720})             \
-      ->Args({1920, 1080})            \
-      ->Unit(benchmark::kMillisecond) \
-      ->UseRealTime()                 \
-      ->Repetitions(5)                \
-      ->ReportAggregatesOnly(true)
+struct Settings {
+  bool own_min_time = true;
+  bool own_repetitions = true;
+  int turn_frames = 40;
+};
 
-PAGE_BENCH(BM_PresentOnly)->MinTime(0.5);
-PAGE_BENCH(BM_StaticPage)->MinTime(0.5);
-PAGE_BENCH(BM_BusiestPage)->MinTime(1.0);
-PAGE_BENCH(BM_BusiestPageNoGroups)->MinTime(0.5);
-PAGE_BENCH(BM_BusiestFirstBuild)->Iterations(3);
-PAGE_BENCH(BM_BusiestHeadless)->Iterations(3);
+// Takes --turn_frames out of the arguments and notes which of the cases' settings the command line
+// replaces.
+Settings read_settings(int& argc, char** argv) {
+  Settings s;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    constexpr std::string_view kTurnFrames = "--turn_frames=";
+    if (arg.starts_with(kTurnFrames)) {
+      s.turn_frames = std::max(1, std::atoi(argv[i] + kTurnFrames.size()));
+      continue;
+    }
+    if (arg.starts_with("--benchmark_min_time=")) s.own_min_time = false;
+    if (arg.starts_with("--benchmark_repetitions=")) s.own_repetitions = false;
+    argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return s;
+}
+
+// min_time 0: the case runs a fixed count of iterations instead.
+void register_page_bench(const Settings& s, const char* name, void (*fn)(benchmark::State&), double min_time,
+                         int iterations) {
+  auto* b = benchmark::RegisterBenchmark(name, fn)
+                ->Args({1280, 720})
+                ->Args({1920, 1080})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->ReportAggregatesOnly(true);
+  if (s.own_repetitions) b->Repetitions(5);
+  if (min_time == 0)
+    b->Iterations(iterations);
+  else if (s.own_min_time)
+    b->MinTime(min_time);
+}
+
+void register_page_benches(const Settings& s) {
+  register_page_bench(s, "BM_PresentOnly", BM_PresentOnly, 0.5, 0);
+  register_page_bench(s, "BM_StaticPage", BM_StaticPage, 0.5, 0);
+  register_page_bench(s, "BM_BusiestPage", BM_BusiestPage, 1.0, 0);
+  register_page_bench(s, "BM_BusiestPageNoGroups", BM_BusiestPageNoGroups, 0.5, 0);
+  register_page_bench(s, "BM_BusiestFirstBuild", BM_BusiestFirstBuild, 0, 3);
+  register_page_bench(s, "BM_BusiestHeadless", BM_BusiestHeadless, 0, 3);
+}
 
 // P, the static page and the busiest page measured in turns (blocks of frames, five rounds), so a
 // machine whose speed drifts during the run weighs on all three alike. Ratios: medians per round.
@@ -353,7 +393,7 @@ double median(std::vector<double> v) {
   return v.empty() ? -1 : v[v.size() / 2];
 }
 
-Interleaved interleaved(Vec2i size) {
+Interleaved interleaved(Vec2i size, int frames_per_block) {
   Interleaved out;
   if (!ensure_window(size)) return out;
   SDL_Renderer* r = Window::get().sdl_renderer();
@@ -368,13 +408,13 @@ Interleaved interleaved(Vec2i size) {
   sync_mapping(busy.tree);
   still.frame(0, false);
   busy.frame(0, true);
-  constexpr int kFrames = 40;
   int f = 1;
   uint32_t n = 0;
-  auto time_block = [](const std::function<void()>& frame) {
+  auto time_block = [frames_per_block](const std::function<void()>& frame) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kFrames;
+    for (int i = 0; i < frames_per_block; ++i) frame();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+           frames_per_block;
   };
   std::vector<double> ps, sr, br;
   for (int round = 0; round < 5; ++round) {
@@ -397,13 +437,13 @@ Interleaved interleaved(Vec2i size) {
   return out;
 }
 
-// Keeps the medians for the summary.
+// Keeps the medians for the summary (the one run's time when a case runs once).
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> medians;  // run name -> ms
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.aggregate_name == "median")
+      if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
         medians[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
@@ -413,44 +453,46 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  warm_up_text();
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nPage frame goals (ms; ratios to P of the same size)\n");
-  bool ok = true;
-  for (const Vec2i sz : {Vec2i{1280, 720}, Vec2i{1920, 1080}}) {
-    const std::string size = std::to_string(sz.x) + "/" + std::to_string(sz.y);
-    auto get = [&](const char* name) {
-      auto it = reporter.medians.find(std::string(name) + "/" + size);
-      return it == reporter.medians.end() ? -1.0 : it->second;
-    };
-    const Interleaved in = interleaved(sz);
-    if (in.p <= 0) {
-      std::printf("  %s: no window (no display?)\n", size.c_str());
-      ok = false;
-      continue;
+  const Settings settings = read_settings(argc, argv);
+  register_page_benches(settings);
+  return qv::bench::windowed_main(argc, argv, "1920x1200x24", [&settings] {
+    warm_up_text();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nPage frame goals (ms; ratios to P of the same size)\n");
+    bool ok = true;
+    for (const Vec2i sz : {Vec2i{1280, 720}, Vec2i{1920, 1080}}) {
+      const std::string size = std::to_string(sz.x) + "/" + std::to_string(sz.y);
+      auto get = [&](const char* name) {
+        auto it = reporter.medians.find(std::string(name) + "/" + size);
+        return it == reporter.medians.end() ? -1.0 : it->second;
+      };
+      const Interleaved in = interleaved(sz, settings.turn_frames);
+      if (in.p <= 0) {
+        std::printf("  %s: no window (no display?)\n", size.c_str());
+        ok = false;
+        continue;
+      }
+      const double p = get("BM_PresentOnly");
+      const double st = get("BM_StaticPage"), bz = get("BM_BusiestPage"), ng = get("BM_BusiestPageNoGroups");
+      const double fb = get("BM_BusiestFirstBuild"), hl = get("BM_BusiestHeadless");
+      const bool st_ok = in.static_ratio > 0 && in.static_ratio <= 1.3;
+      const bool bz_ok = in.busiest_ratio > 0 && in.busiest_ratio <= 2.75;
+      const bool hl_ok = hl < 0 || hl <= 500;
+      ok = ok && st_ok && bz_ok && hl_ok;
+      auto ratio = [&](double v) { return p > 0 && v > 0 ? v / p : -1.0; };
+      std::printf("  %-9s P %.2f ms (%.0f fps) in turns; %.2f ms in its own run\n", size.c_str(), in.p,
+                  1000.0 / in.p, p);
+      std::printf(
+          "            static page   %.2f x P in turns (goal <= 1.3) %s; own run %.2f ms = %.2f x P\n",
+          in.static_ratio, st_ok ? "ok" : "MISSED", st, ratio(st));
+      std::printf(
+          "            busiest page  %.2f x P in turns (goal <= 2.75) %s; own run %.2f ms = %.2f x P\n",
+          in.busiest_ratio, bz_ok ? "ok" : "MISSED", bz, ratio(bz));
+      std::printf("            no groups     %.2f ms = %.2f x P (reported)\n", ng, ratio(ng));
+      std::printf("            first build   %.1f ms (reported)\n", fb);
+      std::printf("            headless      %.1f ms (goal <= 500) %s\n", hl, hl_ok ? "ok" : "MISSED");
     }
-    const double p = get("BM_PresentOnly");
-    const double st = get("BM_StaticPage"), bz = get("BM_BusiestPage"), ng = get("BM_BusiestPageNoGroups");
-    const double fb = get("BM_BusiestFirstBuild"), hl = get("BM_BusiestHeadless");
-    const bool st_ok = in.static_ratio > 0 && in.static_ratio <= 1.3;
-    const bool bz_ok = in.busiest_ratio > 0 && in.busiest_ratio <= 2.75;
-    const bool hl_ok = hl < 0 || hl <= 500;
-    ok = ok && st_ok && bz_ok && hl_ok;
-    auto ratio = [&](double v) { return p > 0 && v > 0 ? v / p : -1.0; };
-    std::printf("  %-9s P %.2f ms (%.0f fps) in turns; %.2f ms in its own run\n", size.c_str(), in.p,
-                1000.0 / in.p, p);
-    std::printf("            static page   %.2f x P in turns (goal <= 1.3) %s; own run %.2f ms = %.2f x P\n",
-                in.static_ratio, st_ok ? "ok" : "MISSED", st, ratio(st));
-    std::printf("            busiest page  %.2f x P in turns (goal <= 2.75) %s; own run %.2f ms = %.2f x P\n",
-                in.busiest_ratio, bz_ok ? "ok" : "MISSED", bz, ratio(bz));
-    std::printf("            no groups     %.2f ms = %.2f x P (reported)\n", ng, ratio(ng));
-    std::printf("            first build   %.1f ms (reported)\n", fb);
-    std::printf("            headless      %.1f ms (goal <= 500) %s\n", hl, hl_ok ? "ok" : "MISSED");
-  }
-  std::printf("%s\n", ok ? "all goals met" : "some goals missed");
-  Window::get().close();
-  benchmark::Shutdown();
-  return 0;
+    std::printf("%s\n", ok ? "all goals met" : "some goals missed");
+  });
 }

@@ -1,13 +1,14 @@
-// Page-turn speed goal, measured in a real window (run under
-// `xvfb-run -a -s "-screen 0 1920x1080x24"` with SDL_RENDER_DRIVER=opengl): a frame of the turning
-// page costs at most 2x a frame of the still page, at 1280x720 and 1920x1080, measured in the same
-// run; the old page is captured once per turn. Skipped without a display.
+// Page-turn speed goal, measured in a real window (the display in use, else an Xvfb of its own;
+// SDL_RENDER_DRIVER=opengl to measure the GPU path): a frame of the turning page costs at most 2x a
+// frame of the still page, at 1280x720 and 1920x1080, measured in the same run; the old page is
+// captured once per turn. Skipped without a display.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "common/windowed_main.h"
 #include "game/game.h"
 #include "game/palette.h"
 #include "platform/animations.h"
@@ -101,4 +102,6 @@ BENCHMARK(BM_PageTurnFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return qv::bench::windowed_main(argc, argv, "1920x1200x24");
+}
