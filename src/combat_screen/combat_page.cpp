@@ -551,6 +551,8 @@ void build_combat_page(Game& g) {
     InkCanvas* player = place_portrait(g, as_canvas(retained.player), player_portrait_kind(g), "",
                                        Rect2(kPlayerPortraitAt, COMBAT_PORTRAIT_SIZE));
     g.screen_refs.player_art_node = player;
+    for (const Ref<Control>& r : retained.party)
+      if (r.get() != player) free_control(r.get());
   }
   // 10.
   if (lone_pending) {

@@ -2,6 +2,8 @@
 // burn and poison preview on the enemy's HP bar.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,26 @@ TEST(CombatantStatus, PreviewSegmentsFollowTheFill) {
   EXPECT_NEAR(segs[0]->get_position().x, 6 * unit, 1e-3);
   EXPECT_NEAR(segs[1]->get_position().x, 4 * unit, 1e-3);
   EXPECT_NEAR(segs[0]->get_size().x, 4 * unit, 1e-3) << "widths stay those of the build";
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(CombatAnimations, DurationsFollowTheClampedSpeed) {
+  struct Case {
+    double speed, seconds;
+  };
+  // 0.3 s at speed 1; the speed is clamped to 0.75..1.5 and a speed that is not finite counts 1.
+  const Case cases[] = {{1.0, 0.3}, {1.5, 0.2},          {3.0, 0.2},
+                        {0.5, 0.4}, {std::nan(""), 0.3}, {std::numeric_limits<double>::infinity(), 0.3}};
+  for (const Case& c : cases) {
+    Game g;
+    g.settings.animation_speed = c.speed;
+    EXPECT_NEAR(combat_animation_duration(g, 0.3), c.seconds, 1e-9) << c.speed;
+  }
 }
 
 }  // namespace
