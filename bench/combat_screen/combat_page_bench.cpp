@@ -50,6 +50,8 @@ bool ensure_window() {
     o.vsync = false;
     if (!w.open(o)) return false;
     w.set_vsync(false);
+    // As the engine does once a window shows: portraits, drift and aura move.
+    set_animations_available(true);
   }
   return w.has_display();
 }
