@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "combat_screen/combat_presentation.h"
 #include "core/command_line.h"
 #include "core/log.h"
 #include "core/profile_lock.h"
@@ -73,11 +74,10 @@ int main(int argc, char** argv) {
   engine_opts.target_fps = opts.frames >= 0 ? 0.0 : 60.0;
   const bool windowed = engine.start(engine_opts);
   qv::start_platform_services(tree, !windowed);
-  // Music, the sound players and the rules' sound requests. The combat page will install its own
-  // presentation over this one for its drawings.
+  // Music, the sound players, then the combat screen's presentation (which plays the rules' sound
+  // requests through those players) and its slots.
   qv::install_shell_audio(game);
-  qv::ShellAudioPresentation sounds(game);
-  game.presentation = &sounds;
+  qv::install_combat_screen(game);
   qv::start_game(game, tree);
   const int code = engine.run();
   // The tree goes first, so every node's exit notification runs, then the services.

@@ -27,18 +27,13 @@ namespace {
 constexpr Vec2 kPage{1280, 720};
 constexpr Color kFamiliarAccent = rgb_hex(0x6b4d72);
 
-Color card_fill(std::string_view type) {
-  if (type == "攻击") return CARD_ATTACK_FILL;
-  if (type == "防御") return CARD_DEFENSE_FILL;
-  return CARD_SKILL_FILL;
-}
-
-// Long names shrink so they stay clear of the cost.
-int name_font_size(std::string_view name) {
-  size_t glyphs = 0;
-  for (unsigned char ch : name) glyphs += (ch & 0xC0) != 0x80;
-  if (glyphs <= 5) return 14;
-  return glyphs == 6 ? 12 : 11;
+// A card of the grids: the game's card widget, pressed to pick it.
+Button* add_choice_card(Game& g, const Value& entry, const Rect2& rect, std::function<void()> on_press,
+                        Control* parent) {
+  auto card = make_card_button(g, entry, std::move(on_press));
+  card->set_name("ChoiceCard");
+  card->set_rect(rect);
+  return parent->add_child(std::move(card));
 }
 
 // The frame every kind shares: the dim page, the paper panel, the title and the hint.
@@ -148,35 +143,6 @@ std::string_view familiar_choice_line(std::string_view familiar_id) {
   if (familiar_id == "toad") return "负面触发 · 给予 2 层药渍";
   if (familiar_id == "stoat") return "防御触发 · 获得 4 点格挡";
   return "";
-}
-
-Button* add_choice_card(Game& g, const Value& entry, const Rect2& rect, std::function<void()> on_press,
-                        Control* parent) {
-  const Value card = GameData::card_value(entry);
-  const std::string type = get_string(card, "type");
-  const Color fill = card_fill(type);
-  Button* b = add_button(g, "", rect, std::move(on_press), Palette::INK, parent);
-  if (!b) return nullptr;
-  b->set_name("ChoiceCard");
-  b->set_meta("card_id", MetaValue(get_string(entry, "id")));
-  b->add_theme_style_override("normal", make_style(fill, Palette::INK, 2, 6));
-  b->add_theme_style_override("hover", make_style(fill, Palette::RED, 3, 6));
-  b->add_theme_style_override("pressed",
-                              make_style(lerp_value(fill, Palette::INK, 0.12), Palette::RED, 3, 6));
-  b->add_theme_style_override("hover_pressed",
-                              make_style(lerp_value(fill, Palette::INK, 0.12), Palette::RED, 3, 6));
-
-  auto* cost = add_panel(g, Rect2(6, 6, 24, 24), Palette::PAPER, Palette::INK, 1.5f, b);
-  if (cost) cost->add_theme_style_override("panel", make_style(Palette::PAPER, Palette::INK, 1.5f, 12));
-  add_label(g, std::to_string(card_int(card, "cost")), Rect2(6, 6, 24, 24), 14, Palette::INK, HAlign::center,
-            b);
-  const std::string name = localize_text(g, get_string(card, "name"));
-  add_label(g, name, Rect2(32, 5, 84, 26), name_font_size(name), Palette::INK, HAlign::center, b);
-  add_label(g, type, Rect2(8, 34, 104, 18), 11, Palette::MUTED, HAlign::center, b);
-  add_rule(g, 55, 14, 106, with_alpha(Palette::INK, 0.3f), b);
-  add_label(g, localized_card_description(g, entry), Rect2(8, 60, 104, 104), 11, Palette::INK, HAlign::center,
-            b);
-  return b;
 }
 
 Control* build_combat_choice_overlay(Game& g) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "combat_screen/ink_card_button.h"
 #include "core/value.h"
 #include "platform/geometry.h"
 
@@ -18,17 +19,13 @@ class Control;
 // Above the combat page and its effects, below the pause menu.
 inline constexpr int COMBAT_CHOICE_OVERLAY_DRAW_ORDER = 280;
 // The card widget of the choice grids.
-inline constexpr Vec2 CHOICE_CARD_SIZE{120, 172};
+inline constexpr Vec2 CHOICE_CARD_SIZE = CARD_SIZE;
 
 // Builds the overlay for `pending_combat_choice` under the root control and keeps it in
 // `combat_exhaust_choice_overlay` (replacing one already open). Nothing without a root or a choice.
 Control* build_combat_choice_overlay(Game& g);
 // Frees the overlay when there is one and forgets it.
 void free_combat_choice_overlay(Game& g);
-
-// A card as a pressable widget at `rect`: cost, name, type and text on its type's colour.
-Button* add_choice_card(Game& g, const Value& entry, const Rect2& rect, std::function<void()> on_press,
-                        Control* parent);
 
 // The line under each familiar's button (and its tooltip): what triggers it and what it does.
 std::string_view familiar_choice_line(std::string_view familiar_id);

@@ -150,6 +150,7 @@ struct RunState {
   int64_t ninja_escape_uses_remaining = 0;
   bool ninja_escape_available = false;
   bool last_reward_escaped = false;  // the last combat was left by escape
+  int64_t battles_won = 0;           // combats won in this run
 };
 
 template <StateOf<RunState> S, class F>
@@ -182,6 +183,7 @@ void visit_fields(S& s, F&& f) {
   f("ninja_escape_uses_remaining", s.ninja_escape_uses_remaining, SAVED);
   f("ninja_escape_available", s.ninja_escape_available, SAVED);
   f("last_reward_escaped", s.last_reward_escaped, SAVED);
+  f("battles_won", s.battles_won, SAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -92,6 +92,8 @@ ShellHooks default_shell_hooks() {
   h.is_in_lobby = [](const Game&) { return false; };
   h.leave_lobby = [](Game&) {};
   h.member_count = [](const Game&) -> int64_t { return 0; };
+  h.members = [](const Game&) { return std::vector<LobbyMember>{}; };
+  h.local_steam_id = [](const Game&) -> int64_t { return 0; };
   h.sync_multiplayer_progress = [](Game&) {};
   h.multiplayer_signal_connected = [](std::string_view) { return false; };
   h.connect_multiplayer_signal = [](Game&, std::string_view) {};

@@ -21,6 +21,18 @@ class Node;
 class Control;
 struct InputEvent;
 
+// A co-op lobby member as the combat page shows it; offline there are none.
+struct LobbyMember {
+  int64_t steam_id = 0;
+  std::string name;
+  std::string character = "witch";
+  int64_t hp = 0;
+  int64_t max_hp = 1;
+  int64_t block = 0;
+  bool turn_ready = false;
+  bool defeated = false;
+};
+
 struct ShellHooks {
   // Screens: the default sets `current_screen` and runs the teardown (a blank page). The main-menu
   // and hub ones also lift the pause; the hub one ends the run in memory.
@@ -69,6 +81,9 @@ struct ShellHooks {
   std::function<bool(const Game&)> is_in_lobby;
   std::function<void(Game&)> leave_lobby;
   std::function<int64_t(const Game&)> member_count;
+  // The lobby's members in lobby order, and this player's Steam id (offline: none, 0).
+  std::function<std::vector<LobbyMember>(const Game&)> members;
+  std::function<int64_t(const Game&)> local_steam_id;
   std::function<void(Game&)> sync_multiplayer_progress;
   // Whether a co-op signal is bound to its handler, and binding it.
   std::function<bool(std::string_view signal)> multiplayer_signal_connected;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/value.h"
 #include "platform/control.h"
@@ -47,6 +48,18 @@ struct ScreenRefs {
   Ref<Control> combat_deck_button, combat_settings_button;
   Ref<Control> map_deck_button, map_settings_button;
   Ref<Control> passive_icon;
+  // The combat page's controls. Portraits survive an in-place refresh; the rest are built anew.
+  Ref<Control> player_art_node, enemy_art_node, player_familiar_art_node;
+  Ref<Control> player_hp_bar, enemy_hp_bar;
+  Ref<Control> enemy_status_aura, enemy_intent_display;
+  Ref<Control> drag_target_panel, drag_target_label;
+  Ref<Control> combat_end_turn_button, combat_escape_button;
+  Ref<Control> combat_draw_pile_button, combat_discard_pile_button, combat_exhaust_pile_button;
+  Ref<Control> combat_energy_display;
+  std::vector<Ref<Control>> enemy_party_art_nodes;        // the formation, in party order
+  std::vector<Ref<Control>> multiplayer_party_art_nodes;  // the co-op party, in lobby order
+  std::vector<Ref<Control>> hand_buttons;                 // the hand's card widgets, in hand order
+  Ref<Control> run_relic_display;
 };
 
 // Screen fields that outlive a teardown (selections a page returns to).
@@ -63,6 +76,10 @@ struct ScreenFields {
   // The hand-card drag: its data (empty when none) and the pointer in page units.
   Value active_drag_data = Value::object();
   Vec2 active_drag_pointer_position;
+  // A combat build was asked for during a drag; the drop builds the page.
+  bool combat_render_pending_after_drag = false;
+  // The lobby's member ids when the combat page was last built (empty outside co-op).
+  std::vector<int64_t> combat_multiplayer_member_ids;
 };
 
 // The full paths of the five save files, computed once when the game starts.
