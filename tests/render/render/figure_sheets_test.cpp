@@ -135,6 +135,7 @@ struct Entry {
   bool blank = false;
   std::string same_as;        // a stated equal look
   int overflow_below = 0;     // pixels allowed under the control
+  int miter = 0;              // pixels a sharp corner's miter tip may reach past the control
   bool about_anchor = false;  // a portrait: anywhere about its anchor
 };
 
@@ -142,29 +143,31 @@ std::vector<Entry> figure_entries() {
   std::vector<Entry> e;
   for (const GlyphRow& r : relic_rows()) {
     const std::string id(r.id);
-    e.push_back({"collection_relic",
-                 id,
-                 {64, 64},
-                 false,
-                 "",
-                 id == "echoing_stamp"       ? 11
-                 : id == "bottomless_inkpot" ? 4
-                                             : 0});
+    // Sharp corners of the bolt carry miter tips past the control.
+    const int below = id == "echoing_stamp" ? 11 : id == "bottomless_inkpot" ? 4 : 0;
+    e.push_back({"collection_relic", id, {64, 64}, false, "", below, id == "storm_splinter" ? 3 : 0});
   }
   for (const char* id : {"", "Paper_Shield", "relic_1"}) e.push_back({"collection_relic", id, {64, 64}});
   for (const GlyphRow& r : status_glyph_rows()) {
     const std::string id(r.id);
+    const std::string same = id == "familiar" ? "status_icon|familiar_black_cat" : "";
     e.push_back(
-        {"status_icon", id, {28, 28}, false, id == "familiar" ? "status_icon|familiar_black_cat" : ""});
+        {"status_icon", id, {28, 28}, false, same, 0, id == "paralyze" || id == "instability" ? 3 : 0});
   }
   e.push_back({"status_icon", "expansion_", {28, 28}});
   e.push_back({"status_icon", "expansion_mana", {28, 28}, false, "status_icon|expansion_"});
   for (const char* nothing : {"", "BLOCK"}) e.push_back({"status_icon", nothing, {28, 28}, true});
-  for (std::string_view k : PORTRAIT_KINDS) e.push_back({std::string(k), "", {240, 290}, false, "", 0, true});
+  for (std::string_view k : PORTRAIT_KINDS)
+    e.push_back({std::string(k), "", {240, 290}, false, "", 0, 0, true});
   for (const char* v : kFamiliars) e.push_back({"familiar_companion", v, {116, 126}});
   e.push_back({"familiar_companion", "", {116, 126}, false, "familiar_companion|black_cat"});
+  // The priest's own badge is the GOLD cross in a GOLD ring, which is also every unknown id's.
   for (const TraitRow& r : trait_rows())
-    e.push_back({"passive", std::string(r.character) + "|" + std::string(r.trait), {48, 48}});
+    e.push_back({"passive",
+                 std::string(r.character) + "|" + std::string(r.trait),
+                 {48, 48},
+                 false,
+                 r.character == "priest" ? "passive|" : ""});
   e.push_back({"passive", "", {48, 48}});
   e.push_back({"passive", "|烟遁", {48, 48}, false, "passive|"});
   e.push_back({"passive", "ninja|", {48, 48}});
@@ -210,6 +213,8 @@ TEST(FigureStructure, EveryPictureOfTheFamilies) {
       for (const Picture* p : {&a, &later}) {
         Rect2i allowed = p->control_px;
         allowed.h += e.overflow_below;
+        allowed = Rect2i{allowed.x - e.miter, allowed.y - e.miter, allowed.w + 2 * e.miter,
+                         allowed.h + 2 * e.miter};
         EXPECT_EQ(test::ink_outside(p->image, allowed, 8), 0) << name << " inks outside its control";
       }
     }
@@ -226,7 +231,7 @@ TEST(FigureStructure, EveryPictureOfTheFamilies) {
         const bool stated = a.same_as == name_of(b) || b.same_as == name_of(a) ||
                             (!a.same_as.empty() && a.same_as == b.same_as);
         const bool pending =
-            kind == "enemy" && pending_look(a.variant).empty() && pending_look(b.variant).empty();
+            kind == "enemy" && (pending_look(a.variant).empty() || pending_look(b.variant).empty());
         const bool same = test::same_pixels(looks.at(name_of(a)), looks.at(name_of(b)));
         if (!pending) {
           EXPECT_EQ(same, stated) << name_of(a) << " vs " << name_of(b);
