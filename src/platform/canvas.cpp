@@ -172,7 +172,8 @@ void Canvas::draw_textured_polygon(std::shared_ptr<const Image> image, std::span
 }
 
 void Canvas::draw_cached(std::string key, const Rect2& bounds, std::function<void(Canvas&)> paint,
-                         const Transform2D& where, const Color& modulate, draw::CacheScope scope) {
+                         const Transform2D& where, const Color& modulate, draw::CacheScope scope,
+                         bool exact_placement) {
   if (!paint || key.empty()) return drop();
   const Transform2D placed = transform_ * where;
   if (transform_is_singular() || !finite(bounds) || bounds.size.x <= 0 || bounds.size.y <= 0 ||
@@ -180,7 +181,7 @@ void Canvas::draw_cached(std::string key, const Rect2& bounds, std::function<voi
       std::fabs(placed.determinant()) <= kSingular) {
     return drop();
   }
-  record(draw::Cached{std::move(key), bounds, std::move(paint), where, modulate, scope});
+  record(draw::Cached{std::move(key), bounds, std::move(paint), where, modulate, scope, exact_placement});
 }
 
 void Canvas::translate(Vec2 offset) {

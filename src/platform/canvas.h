@@ -71,7 +71,7 @@ class Canvas {
   // and afterwards only places it through the current transform times `where`, modulated.
   void draw_cached(std::string key, const Rect2& bounds, std::function<void(Canvas&)> paint,
                    const Transform2D& where = Transform2D(), const Color& modulate = Color(1, 1, 1, 1),
-                   draw::CacheScope scope = draw::CacheScope::control);
+                   draw::CacheScope scope = draw::CacheScope::control, bool exact_placement = false);
 
   // --- Transform -------------------------------------------------------------------------------
   // Each composes onto the current transform (the new one applies first to later points).

@@ -169,10 +169,13 @@ struct Cached {
   Transform2D where;
   Color modulate{1, 1, 1, 1};
   CacheScope scope = CacheScope::control;
+  // Placed exactly where `where` says. Otherwise a placement that only moves the picture lands on
+  // whole pixels, which keeps stills crisp but turns a slow sub-pixel sway into visible steps.
+  bool exact = false;
   // The function is not compared: the key names the picture.
   bool operator==(const Cached& o) const {
     return key == o.key && bounds == o.bounds && where.is_equal_approx(o.where, 0) &&
-           modulate == o.modulate && scope == o.scope;
+           modulate == o.modulate && scope == o.scope && exact == o.exact;
   }
 };
 

@@ -576,8 +576,9 @@ struct Emitter {
     it.image = &pic->image;
     if (shared) it.keep = std::shared_ptr<const Image>(shared, &shared->image);
     it.source = Rect2({0, 0}, pic->image.size());
-    it.xform = snapped(place * Transform2D::scaling({1 / pic->scale, 1 / pic->scale}) *
-                       Transform2D::translation(pic->origin));
+    const Transform2D xform = place * Transform2D::scaling({1 / pic->scale, 1 / pic->scale}) *
+                              Transform2D::translation(pic->origin);
+    it.xform = cd.exact ? xform : snapped(xform);
     it.modulate = st.m * cd.modulate;
     it.bounds = transformed_bounds(it.xform, it.source);
     apply_clip(it, st);

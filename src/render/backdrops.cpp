@@ -221,13 +221,33 @@ void paint_ink_drift(Canvas& c, const PictureInput& in) {
   }
 }
 
+float character_stage_breath(double t) {
+  return static_cast<float>(1.0 + 0.018 * std::sin(1.4 * t));
+}
+
+Vec2 character_stage_centre(Vec2 size) {
+  return {size.x / 2, 0.47f * size.y};
+}
+
+void paint_character_stage_disc(Canvas& c, const PictureInput& in) {
+  if (!usable_size(in.size)) return;
+  c.draw_circle(character_stage_centre(in.size), 150, with_alpha(stage_accent(in.variant), 0.022f), true);
+}
+
 void paint_character_stage(Canvas& c, const PictureInput& in) {
+  if (!usable_size(in.size)) return;
+  const Vec2 centre = character_stage_centre(in.size);
+  const float p = character_stage_breath(in.t);
+  c.draw_circle(centre, 150 * p, with_alpha(stage_accent(in.variant), 0.022f), true);
+  paint_character_stage_rings(c, in);
+}
+
+void paint_character_stage_rings(Canvas& c, const PictureInput& in) {
   if (!usable_size(in.size)) return;
   const float w = in.size.x, h = in.size.y;
   const Vec2 centre(w / 2, 0.47f * h);
   const Color accent = stage_accent(in.variant);
-  const float p = static_cast<float>(1.0 + 0.018 * std::sin(1.4 * in.t));
-  c.draw_circle(centre, 150 * p, with_alpha(accent, 0.022f), true);
+  const float p = character_stage_breath(in.t);
   const float radii[] = {126, 146, 166};
   const float alphas[] = {0.1f, 0.076f, 0.052f};
   for (int i = 0; i < 3; ++i)

@@ -9,16 +9,17 @@
 #include "render/design_box.h"
 #include "render/idle_clock.h"
 #include "render/kinds.h"
+#include "render/portraits.h"
 
 namespace qv {
 
 namespace {
 
-// How far a still picture may reach past the control: strokes on the edges, and the backdrop's
-// ruled rows, which run to y 769 whatever the height.
-Rect2 still_bounds(std::string_view kind, Vec2 size) {
-  if (kind == "background") return Rect2(-2, -2, size.x + 4, std::max(size.y, 772.0f) + 4);
-  return Rect2(-4, -4, size.x + 8, size.y + 8);
+// How far a cached picture may reach past the control: strokes on the edges, the backdrop's ruled
+// rows (which run to y 769 whatever the height), and each family's stated overflow from the table.
+Rect2 still_bounds(const KindInfo& kind, Vec2 size) {
+  if (kind.name == "background") return Rect2(-2, -2, size.x + 4, std::max(size.y, 772.0f) + 4);
+  return kind_bounds(kind, size);
 }
 
 std::string size_key(Vec2 size) {
@@ -151,9 +152,25 @@ void InkCanvas::draw(Canvas& c) {
         PictureInput in = picture_input();
         in.t = 0.0;  // only the placement moves
         c.draw_cached(
-            cache_key(), still_bounds(kind_, size), [paint, in](Canvas& cc) { paint(cc, in); },
+            cache_key(), still_bounds(*info, size), [paint, in](Canvas& cc) { paint(cc, in); },
             Transform2D::translation(idle_offset(info->idle_amount)), Color(1, 1, 1, 1),
-            draw::CacheScope::shared);
+            draw::CacheScope::shared, true);
+        return;
+      }
+      case MovingRender::familiar: {
+        // The animal bobs; its shadow line moves by bob * (1 - scale), so at scale 1 it keeps still.
+        PictureInput in = picture_input();
+        in.t = 0.0;
+        const float bob = familiar_bob(familiar_idle_time_);
+        const float scale = familiar_box(size).scale;
+        const Rect2 bounds = still_bounds(*info, size);
+        c.draw_cached(
+            cache_key() + "|shadow", bounds, [in](Canvas& cc) { paint_familiar_shadow(cc, in); },
+            Transform2D::translation({0, bob * (1 - scale)}), Color(1, 1, 1, 1), draw::CacheScope::shared,
+            true);
+        c.draw_cached(
+            cache_key() + "|animal", bounds, [in](Canvas& cc) { paint_familiar_animal(cc, in); },
+            Transform2D::translation({0, bob}), Color(1, 1, 1, 1), draw::CacheScope::shared, true);
         return;
       }
       case MovingRender::motes:
@@ -167,6 +184,22 @@ void InkCanvas::draw(Canvas& c) {
         return;
       case MovingRender::direct:
       case MovingRender::none:
+        if (kind_ == "character_stage") {
+          // The breathing disc is most of the stage's pixels: cached once, scaled about the centre.
+          PictureInput in = picture_input();
+          const Vec2 centre = character_stage_centre(size);
+          const float p = character_stage_breath(idle_time_);
+          in.t = 0.0;
+          c.draw_cached(
+              "character_stage|disc|" + stage_accent(variant_).to_hex() + "|" + size_key(size),
+              Rect2(centre - Vec2(154, 154), Vec2(308, 308)),
+              [in](Canvas& cc) { paint_character_stage_disc(cc, in); },
+              Transform2D::translation(centre) * Transform2D::scaling({p, p}) *
+                  Transform2D::translation(-centre),
+              Color(1, 1, 1, 1), draw::CacheScope::shared, true);
+          paint_character_stage_rings(c, picture_input());
+          return;
+        }
         paint(c, picture_input());
         return;
     }
@@ -176,13 +209,13 @@ void InkCanvas::draw(Canvas& c) {
   if (kind_ == "map") {
     // The overlay is this canvas's own: a new state paints it again.
     c.draw_cached(
-        "map|" + std::to_string(map_version_) + "|" + size_key(size), still_bounds(kind_, size),
+        "map|" + std::to_string(map_version_) + "|" + size_key(size), still_bounds(*info, size),
         [paint, in](Canvas& cc) { paint(cc, in); }, Transform2D(), Color(1, 1, 1, 1),
         draw::CacheScope::control);
     return;
   }
   c.draw_cached(
-      cache_key(), still_bounds(kind_, size), [paint, in](Canvas& cc) { paint(cc, in); }, Transform2D(),
+      cache_key(), still_bounds(*info, size), [paint, in](Canvas& cc) { paint(cc, in); }, Transform2D(),
       Color(1, 1, 1, 1), draw::CacheScope::shared);
 }
 

@@ -8,6 +8,40 @@ namespace qv {
 
 namespace {
 
+Rect2 control_plus(Vec2 size, float by) {
+  return Rect2(-by, -by, size.x + 2 * by, size.y + 2 * by);
+}
+Rect2 unite(const Rect2& a, const Rect2& b) {
+  const Vec2 lo(std::min(a.position.x, b.position.x), std::min(a.position.y, b.position.y));
+  const Vec2 hi(std::max(a.end().x, b.end().x), std::max(a.end().y, b.end().y));
+  return Rect2(lo, hi - lo);
+}
+
+// Two emblems reach below their box: the inkpot's bottom (34 below the centre) and the stamp's
+// outer echo (41 below, with its stroke), 12 units past the box at most.
+Rect2 relic_bounds(Vec2 size) {
+  const float s = std::min(size.x, size.y) / 64.0f;
+  Rect2 r = control_plus(size, 4);
+  r.size.y += 12.0f * s;
+  return r;
+}
+// A figure is never scaled: about 110 px to each side of its anchor, 155 above, 135 below.
+Rect2 portrait_bounds(Vec2 size) {
+  const Vec2 c(0.5f * size.x, 0.54f * size.y);
+  return unite(control_plus(size, 4), Rect2(c.x - 116, c.y - 160, 232, 300));
+}
+// The lowest ground stroke sits about at the bottom edge; the sway carries it a little lower.
+Rect2 enemy_bounds(Vec2 size) {
+  Rect2 r = control_plus(size, 4);
+  r.size.y += 6;
+  return r;
+}
+// The cross keeps its 32 px arms in a small control.
+Rect2 seal_bounds(Vec2 size) {
+  const Vec2 c = size * 0.5f;
+  return unite(control_plus(size, 4), Rect2(c.x - 36, c.y - 36, 72, 72));
+}
+
 std::vector<KindInfo> build_kinds() {
   using B = DesignBox;
   using M = Motion;
@@ -62,19 +96,28 @@ std::vector<KindInfo> build_kinds() {
       {"intent_icon", B::square, {32, 32}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_intent_icon},
       {"talent_icon", B::square, {32, 32}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_talent_icon},
       {"ink_drop", B::square, {32, 32}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_ink_drop},
-      {"collection_relic", B::square, {64, 64}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_nothing, true},
-      {"status_icon", B::square, {32, 32}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_nothing, true},
+      {"collection_relic",
+       B::square,
+       {64, 64},
+       {0.5f, 0.5f},
+       M::still,
+       0,
+       R::none,
+       0,
+       paint_collection_relic,
+       false,
+       relic_bounds},
+      {"status_icon", B::square, {32, 32}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_status_icon},
       {"familiar_companion",
        B::rect,
        {112, 94},
        {0.5f, 0.5f},
        M::moves,
        0,
-       R::placed,
+       R::familiar,
        0,
-       paint_nothing,
-       true},
-      {"passive", B::square, {40, 40}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_nothing, true},
+       paint_familiar_companion},
+      {"passive", B::square, {40, 40}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_passive},
       {"enemy",
        B::rect,
        {240, 290},
@@ -83,12 +126,23 @@ std::vector<KindInfo> build_kinds() {
        80,
        R::placed,
        1.8f,
-       paint_nothing,
-       true},
-      {"seal", B::control_pixels, {}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_nothing, true},
+       paint_enemy,
+       false,
+       enemy_bounds},
+      {"seal", B::control_pixels, {}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_seal, false, seal_bounds},
   };
   for (std::string_view p : PORTRAIT_KINDS)
-    k.push_back({p, B::control_pixels, {}, {0.5f, 0.54f}, M::moves, 0, R::placed, 2.4f, paint_nothing, true});
+    k.push_back({p,
+                 B::control_pixels,
+                 {},
+                 {0.5f, 0.54f},
+                 M::moves,
+                 0,
+                 R::placed,
+                 2.4f,
+                 paint_portrait,
+                 false,
+                 portrait_bounds});
   return k;
 }
 
@@ -128,6 +182,10 @@ bool kind_moves(std::string_view kind, Vec2 size) {
     }
   }
   return false;
+}
+
+Rect2 kind_bounds(const KindInfo& kind, Vec2 size) {
+  return kind.bounds ? kind.bounds(size) : control_plus(size, 4);
 }
 
 void paint_nothing(Canvas&, const PictureInput&) {}

@@ -20,11 +20,16 @@ enum class Motion {
 
 // How a moving picture reaches the screen each frame.
 enum class MovingRender {
-  none,    // still kinds
-  placed,  // cached once, placed at the idle offset (only translation moves)
-  motes,   // the drift: each mote cached once, placed each frame
-  direct,  // changes shape: drawn again each frame (small pictures)
+  none,      // still kinds
+  placed,    // cached once, placed at the idle offset (only translation moves)
+  motes,     // the drift: each mote cached once, placed each frame
+  direct,    // changes shape: drawn again each frame (small pictures)
+  familiar,  // two cached pieces: the animal at the bob, its shadow line at bob * (1 - scale)
 };
+
+// What a cached picture's surface covers, in control units: the control plus a margin, and more
+// where a family's ink is allowed past the control. Null: the control plus 4.
+using CacheBounds = Rect2 (*)(Vec2 size);
 
 struct KindInfo {
   std::string_view name;
@@ -37,7 +42,11 @@ struct KindInfo {
   float idle_amount = 0;  // amplitude of the idle offset for placed movers
   Painter paint = paint_nothing;
   bool pending = false;  // its painter draws nothing until its family is built
+  CacheBounds bounds = nullptr;
 };
+
+// The surface a cached picture of `kind` at `size` is painted into.
+Rect2 kind_bounds(const KindInfo& kind, Vec2 size);
 
 inline constexpr std::array<std::string_view, 12> PORTRAIT_KINDS = {
     "player",    "witch",      "priest",      "ninja",       "merchant",   "swordsman",

@@ -36,6 +36,12 @@ using Painter = void (*)(Canvas&, const PictureInput&);
 void paint_background(Canvas& c, const PictureInput& in);
 void paint_ink_drift(Canvas& c, const PictureInput& in);  // all 18 motes from scratch
 void paint_character_stage(Canvas& c, const PictureInput& in);
+// The stage in two parts, so the wide breathing disc is painted once and only scaled each frame:
+// the disc at rest (radius 150 about the stage centre) and everything over it at in.t.
+void paint_character_stage_disc(Canvas& c, const PictureInput& in);
+void paint_character_stage_rings(Canvas& c, const PictureInput& in);
+float character_stage_breath(double t);  // the halo's radius factor 1 + 0.018 sin(1.4 t)
+Vec2 character_stage_centre(Vec2 size);
 
 // One ink mote: where it is at t on a w x h layer, and its fixed look.
 struct InkMote {
@@ -65,6 +71,23 @@ void paint_energy_icon(Canvas& c, const PictureInput& in);
 void paint_intent_icon(Canvas& c, const PictureInput& in);
 void paint_ink_drop(Canvas& c, const PictureInput& in);
 void paint_talent_icon(Canvas& c, const PictureInput& in);
+
+// Relic emblems, status glyphs and trait badges (still, shared cache).
+void paint_collection_relic(Canvas& c, const PictureInput& in);
+void paint_status_icon(Canvas& c, const PictureInput& in);
+void paint_passive(Canvas& c, const PictureInput& in);
+
+// The standing figures, at rest about their anchor (the sway is the placement's).
+void paint_portrait(Canvas& c, const PictureInput& in);
+// The familiar with its bob at in.t, and its two cached pieces at rest: the animal and the
+// shadow line.
+void paint_familiar_companion(Canvas& c, const PictureInput& in);
+void paint_familiar_animal(Canvas& c, const PictureInput& in);
+void paint_familiar_shadow(Canvas& c, const PictureInput& in);
+
+// Enemy pictures at rest (the sway is the placement's) and the red ring seal.
+void paint_enemy(Canvas& c, const PictureInput& in);
+void paint_seal(Canvas& c, const PictureInput& in);
 
 // Families whose pictures come later: nothing yet.
 void paint_nothing(Canvas& c, const PictureInput& in);

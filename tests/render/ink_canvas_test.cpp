@@ -62,16 +62,16 @@ TEST(InkKinds, TableHoldsTheTwentyThreeKindsThenTheTwelvePortraits) {
   for (size_t i = 0; i < 12; ++i) {
     EXPECT_EQ(PORTRAIT_KINDS[i], portraits[i]);
     EXPECT_EQ(kinds[23 + i].name, portraits[i]);
-    EXPECT_TRUE(kinds[23 + i].pending);
+    EXPECT_FALSE(kinds[23 + i].pending);
     EXPECT_FLOAT_EQ(kinds[23 + i].idle_amount, 2.4f);
   }
   // Families still to come draw nothing yet and say so.
-  for (const char* k : {"menu", "hub", "hub_building", "tower_intro", "collection_relic", "status_icon",
-                        "familiar_companion", "passive", "enemy", "seal"})
+  for (const char* k : {"menu", "hub", "hub_building", "tower_intro"})
     EXPECT_TRUE(find_kind(k)->pending) << k;
   for (const char* k :
        {"background", "ink_drift", "character_stage", "map", "map_node", "card", "collection_lock",
-        "character_lock", "header_icon", "energy_icon", "intent_icon", "ink_drop"})
+        "character_lock", "header_icon", "energy_icon", "intent_icon", "ink_drop", "collection_relic",
+        "status_icon", "familiar_companion", "passive", "enemy", "seal"})
     EXPECT_FALSE(find_kind(k)->pending) << k;
   EXPECT_EQ(find_kind("Witch"), nullptr);
   EXPECT_EQ(find_kind("witch "), nullptr);

@@ -106,6 +106,43 @@ TEST(InkCache, SwayingAndDriftingPicturesArePlacedNotPainted) {
   EXPECT_TRUE(render(d.tree()).rasterized_control(stage));
 }
 
+TEST(InkCache, ACombatPageOfMoversRasterisesNothingPerFrame) {
+  test::HeadlessDriver d(/*animations=*/true, 0.3);
+  InkCanvas* player = add_canvas(d.root(), "witch", "", {60, 200, 240, 290});
+  InkCanvas* familiar = add_canvas(d.root(), "familiar_companion", "black_cat", {250, 380, 116, 126});
+  std::vector<InkCanvas*> party;
+  for (int i = 0; i < 3; ++i)
+    party.push_back(
+        add_canvas(d.root(), "enemy", "scribe|proofreading_ghost", {600.0f + 150 * i, 200, 144, 174}));
+  ASSERT_TRUE(player->is_processing());
+  ASSERT_TRUE(familiar->is_processing());
+  for (InkCanvas* e : party) ASSERT_TRUE(e->is_processing());
+  render(d.tree());
+  for (int frame = 0; frame < 3; ++frame) {
+    d.step();
+    const RenderStats& s = render(d.tree());
+    EXPECT_EQ(s.records, 5) << frame;
+    EXPECT_EQ(s.rasterizations, 0) << frame;
+  }
+}
+
+TEST(InkCache, MoversArePlacedAtTheirExactOffset) {
+  // Stills land on whole pixels; a sway keeps its sub-pixel offset so it glides.
+  SceneTree tree;
+  idle_clock_for(&tree).time = 0.3;
+  InkCanvas* lock = add_canvas(tree.root(), "character_lock", "", {0, 0, 350, 300});
+  InkCanvas* enemy = add_canvas(tree.root(), "enemy", "guard|hourglass_gatekeeper", {0, 0, 240, 290});
+  InkCanvas* relic = add_canvas(tree.root(), "collection_relic", "paper_shield", {0.4f, 0.4f, 64, 64});
+  for (InkCanvas* c : {lock, enemy, relic}) {
+    DrawList list;
+    Canvas cv(list);
+    c->draw(cv);
+    const auto cached = list.all<draw::Cached>();
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached[0]->exact, c != relic);
+  }
+}
+
 TEST(InkCache, CachedPicturesMatchDrawingFromScratch) {
   struct Case {
     const char* kind;
@@ -113,10 +150,20 @@ TEST(InkCache, CachedPicturesMatchDrawingFromScratch) {
     Vec2 size;
     double t;
   };
-  const Case cases[] = {
-      {"character_lock", "", {350, 300}, 1.3},       {"ink_drift", "", {1280, 720}, 4.2},
-      {"card", "攻击|稀有|upgraded", {120, 172}, 0}, {"map_node", "boss|legend", {116, 116}, 0},
-      {"background", "shop", {1280, 720}, 0},        {"energy_icon", "", {44, 44}, 0.4}};
+  const Case cases[] = {{"character_lock", "", {350, 300}, 1.3},
+                        {"ink_drift", "", {1280, 720}, 4.2},
+                        {"card", "攻击|稀有|upgraded", {120, 172}, 0},
+                        {"map_node", "boss|legend", {116, 116}, 0},
+                        {"background", "shop", {1280, 720}, 0},
+                        {"energy_icon", "", {44, 44}, 0.4},
+                        {"witch", "", {240, 290}, 1.3},
+                        {"musketeer", "", {170, 232}, 0.2},
+                        {"enemy", "boss|boss_cinnabar_judge", {204, 246.5f}, 0.7},
+                        {"familiar_companion", "raven", {116, 126}, 0.9},
+                        {"familiar_companion", "stoat", {76, 94}, 2.1},
+                        {"collection_relic", "echoing_stamp", {64, 64}, 0},
+                        {"seal", "", {60, 60}, 0},
+                        {"character_stage", "witch", {628, 420}, 1.7}};
   for (const Case& c : cases)
     for (float scale : {1.0f, 1.5f}) {
       SceneTree cached_tree;
