@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+
+#include <toml++/toml.h>
 
 #include "../profile_fixture.h"
 #include "combat/card_play.h"
@@ -109,6 +112,7 @@ TEST(ContinueSavedRun, EveryBaseCharacterContinuesBitForBit) {
     play(a.game(), outcomes, AFTER);
     const Value a_end = final_record(a.game());
     const int a_calls = outcomes.calls;
+    EXPECT_EQ(a_calls, 1) << "the combat ends within the inputs";
 
     // The same combat left at the pause menu.
     outcomes.calls = 0;
@@ -116,6 +120,7 @@ TEST(ContinueSavedRun, EveryBaseCharacterContinuesBitForBit) {
     begin(b.game(), character, seed);
     play(b.game(), outcomes, BEFORE);
     const Value at_pause = build_run_save_record(b.game());
+    EXPECT_GT(at_pause["battle_log"].size(), 2u) << "a few cards in";
     save_and_return_to_main_menu(b.game());
     EXPECT_EQ(b.game().shell.current_screen, ScreenId::game_hub);
     EXPECT_TRUE(has_save_game(b.game()));
@@ -139,13 +144,21 @@ TEST(ContinueSavedRun, EveryBaseCharacterContinuesBitForBit) {
       EXPECT_TRUE(values_identical(it.value(), c_end[it.key()])) << it.key();
     set_combat_outcomes(nullptr);
 
-    // Read by any TOML reader: one section, one record of 184 keys, version 1.
-    ConfigFile plain;
-    ASSERT_TRUE(plain.load((root / "b" / "quorvale_run.cfg").string()));
-    EXPECT_EQ(plain.get_sections(), (std::vector<std::string>{"run"}));
-    EXPECT_EQ(plain.get_section_keys("run"), (std::vector<std::string>{"data"}));
-    EXPECT_EQ(plain.get_value("run", "data").size(), RUN_SAVE_KEY_COUNT);
-    EXPECT_EQ(plain.get_value("run", "data")["version"], 1);
+    // Read by a plain TOML reader: one section, one record of 184 keys, version 1.
+    toml::table doc;
+    try {
+      doc = toml::parse_file((root / "b" / "quorvale_run.cfg").string());
+    } catch (const toml::parse_error& e) {
+      FAIL() << e.description();
+    }
+    EXPECT_EQ(doc.size(), 1u);
+    const toml::table* run = doc["run"].as_table();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->size(), 1u);
+    const toml::table* data = (*run)["data"].as_table();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->size(), RUN_SAVE_KEY_COUNT);
+    EXPECT_EQ((*data)["version"].value<int64_t>(), std::optional<int64_t>(1));
     std::filesystem::remove_all(root);
   }
 }
