@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/joypad.h"
 #include "platform/scene_tree.h"
+#include "profile/profile_services.h"
 #include "shell/audio.h"
 #include "shell/startup.h"
 
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
 
   // The root object's state outlives the tree, whose nodes refer to it until they are freed.
   qv::Game game;
+  // The profile answers the rules' talent reads and discoveries, and keeps the files.
+  qv::ProfileServices profile_services(game);
+  game.services = &profile_services;
+  qv::install_profile(game);
   qv::SceneTree tree;
   qv::Engine engine(tree);
   qv::EngineOptions engine_opts;

@@ -24,11 +24,32 @@ namespace qv {
 // One card instance: {"id", "upgraded", and the flags present only when true} (content/card_entry.h).
 using CardEntry = Value;
 
+// How the run save reads a saved field back: as stored (converted to the field's type), raised to a
+// floor, clamped into a range, clamped to a cap of the combat rules (read once character and buff
+// are restored), or by a named repair of the restore (its default depends on other fields).
+enum class ReadRule : uint8_t { as_stored, at_least, range, cap, repair };
+enum class SaveCap : uint8_t { none, prayer, penance, traps, merchant_goods, sword_intent, sword_marks };
+
 struct FieldInfo {
   bool saved = true;  // written to the run save (and restored); false for transient locks and overlays
+  ReadRule rule = ReadRule::as_stored;
+  int64_t lo = 0;  // at_least: the floor; range: lo..hi
+  int64_t hi = 0;
+  SaveCap cap = SaveCap::none;
 };
 inline constexpr FieldInfo SAVED{true};
 inline constexpr FieldInfo UNSAVED{false};
+inline constexpr FieldInfo AT_LEAST_0{true, ReadRule::at_least, 0, 0};
+inline constexpr FieldInfo REPAIRED{true, ReadRule::repair};
+constexpr FieldInfo saved_at_least(int64_t lo) {
+  return {true, ReadRule::at_least, lo, 0};
+}
+constexpr FieldInfo saved_range(int64_t lo, int64_t hi) {
+  return {true, ReadRule::range, lo, hi};
+}
+constexpr FieldInfo saved_cap(SaveCap cap) {
+  return {true, ReadRule::cap, 0, 0, cap};
+}
 
 template <class S, class T>
 concept StateOf = std::is_same_v<std::remove_const_t<S>, T>;
@@ -150,40 +171,92 @@ struct RunState {
   int64_t ninja_escape_uses_remaining = 0;
   bool ninja_escape_available = false;
   bool last_reward_escaped = false;  // the last combat was left by escape
-  int64_t battles_won = 0;           // combats won in this run
+
+  // Map progress: one column per floor entered; fights won in the run.
+  std::vector<int64_t> path_taken;
+  int64_t battles_won = 0;
+  int64_t elites_won = 0;
+  // Between fights: the last victory's offer, the shop, the event in progress and its pending rewards.
+  std::vector<std::string> reward_cards;
+  std::string earned_relic;
+  std::vector<std::string> earned_bonus_relics;
+  int64_t last_reward_gold = 0;
+  int64_t last_reward_ink_drops = 0;
+  std::vector<std::string> shop_cards;
+  std::vector<int64_t> shop_prices;
+  std::vector<bool> shop_sold;
+  bool shop_remove_used = false;
+  int64_t event_index = 0;
+  std::vector<int64_t> run_seen_events;
+  std::string event_choice_mode;
+  int64_t event_choice_remaining = 0;
+  Value event_choice_payload = Value::object();
+  std::vector<std::string> event_card_offers;
+  int64_t next_elite_bonus_relics = 0;
+  bool next_combat_becomes_rest = false;
+  bool event_elite_bonus_reward = false;
+  int64_t event_ink_reward_pending = 0;
+  // The permanent talents' allowances within the run.
+  int64_t talent_event_rerolls_remaining = 0;
+  int64_t talent_reward_rerolls_remaining = 0;
+  std::vector<int64_t> talent_extra_event_chapters_used;
 };
 
 template <StateOf<RunState> S, class F>
 void visit_fields(S& s, F&& f) {
-  f("run_active", s.run_active, SAVED);
+  f("run_active", s.run_active, UNSAVED);
   f("ending_victory", s.ending_victory, UNSAVED);
-  f("selected_character", s.selected_character, SAVED);
-  f("selected_buff_id", s.selected_buff_id, SAVED);
-  f("selected_archetype_id", s.selected_archetype_id, SAVED);
-  f("selected_difficulty", s.selected_difficulty, SAVED);
-  f("game_mode", s.game_mode, SAVED);
+  f("selected_character", s.selected_character, REPAIRED);
+  f("selected_buff_id", s.selected_buff_id, REPAIRED);
+  f("selected_archetype_id", s.selected_archetype_id, REPAIRED);
+  f("selected_difficulty", s.selected_difficulty, saved_range(MIN_DIFFICULTY, MAX_DIFFICULTY));
+  f("game_mode", s.game_mode, UNSAVED);
   f("player_hp", s.player_hp, SAVED);
   f("player_max_hp", s.player_max_hp, SAVED);
   f("gold", s.gold, SAVED);
   f("deck", s.deck, SAVED);
   f("relics", s.relics, SAVED);
   f("current_row", s.current_row, SAVED);
-  f("tower_map", s.tower_map, SAVED);
+  f("tower_map", s.tower_map, REPAIRED);
   f("cards_played", s.cards_played, SAVED);
   f("buff_run_flags", s.buff_run_flags, SAVED);
   f("talent_fatal_guard_used", s.talent_fatal_guard_used, SAVED);
-  f("run_talent_snapshot", s.run_talent_snapshot, SAVED);
-  f("buff_current_turn_damage_taken", s.buff_current_turn_damage_taken, SAVED);
-  f("buff_last_turn_damage_taken", s.buff_last_turn_damage_taken, SAVED);
+  f("run_talent_snapshot", s.run_talent_snapshot, REPAIRED);
+  f("buff_current_turn_damage_taken", s.buff_current_turn_damage_taken, AT_LEAST_0);
+  f("buff_last_turn_damage_taken", s.buff_last_turn_damage_taken, AT_LEAST_0);
   f("current_col", s.current_col, SAVED);
-  f("pending_buff_character", s.pending_buff_character, SAVED);
-  f("pending_buff_difficulty", s.pending_buff_difficulty, SAVED);
-  f("pending_buff_candidates", s.pending_buff_candidates, SAVED);
-  f("pending_buff_refreshes_remaining", s.pending_buff_refreshes_remaining, SAVED);
-  f("ninja_escape_uses_remaining", s.ninja_escape_uses_remaining, SAVED);
-  f("ninja_escape_available", s.ninja_escape_available, SAVED);
+  f("pending_buff_character", s.pending_buff_character, UNSAVED);
+  f("pending_buff_difficulty", s.pending_buff_difficulty, UNSAVED);
+  f("pending_buff_candidates", s.pending_buff_candidates, UNSAVED);
+  f("pending_buff_refreshes_remaining", s.pending_buff_refreshes_remaining, UNSAVED);
+  f("ninja_escape_uses_remaining", s.ninja_escape_uses_remaining, REPAIRED);
+  f("ninja_escape_available", s.ninja_escape_available, REPAIRED);
   f("last_reward_escaped", s.last_reward_escaped, SAVED);
+  f("path_taken", s.path_taken, SAVED);
   f("battles_won", s.battles_won, SAVED);
+  f("elites_won", s.elites_won, SAVED);
+  f("reward_cards", s.reward_cards, SAVED);
+  f("earned_relic", s.earned_relic, SAVED);
+  f("earned_bonus_relics", s.earned_bonus_relics, SAVED);
+  f("last_reward_gold", s.last_reward_gold, SAVED);
+  f("last_reward_ink_drops", s.last_reward_ink_drops, AT_LEAST_0);
+  f("shop_cards", s.shop_cards, SAVED);
+  f("shop_prices", s.shop_prices, SAVED);
+  f("shop_sold", s.shop_sold, SAVED);
+  f("shop_remove_used", s.shop_remove_used, SAVED);
+  f("event_index", s.event_index, SAVED);
+  f("run_seen_events", s.run_seen_events, REPAIRED);
+  f("event_choice_mode", s.event_choice_mode, SAVED);
+  f("event_choice_remaining", s.event_choice_remaining, AT_LEAST_0);
+  f("event_choice_payload", s.event_choice_payload, SAVED);
+  f("event_card_offers", s.event_card_offers, SAVED);
+  f("next_elite_bonus_relics", s.next_elite_bonus_relics, AT_LEAST_0);
+  f("next_combat_becomes_rest", s.next_combat_becomes_rest, SAVED);
+  f("event_elite_bonus_reward", s.event_elite_bonus_reward, SAVED);
+  f("event_ink_reward_pending", s.event_ink_reward_pending, AT_LEAST_0);
+  f("talent_event_rerolls_remaining", s.talent_event_rerolls_remaining, AT_LEAST_0);
+  f("talent_reward_rerolls_remaining", s.talent_reward_rerolls_remaining, AT_LEAST_0);
+  f("talent_extra_event_chapters_used", s.talent_extra_event_chapters_used, SAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -349,14 +422,18 @@ struct CombatState {
 
   // Co-op: the shared enemy state captured before this player's combat-start effects.
   Value multiplayer_combat_base_state = Value::object();
+
+  // The run-save record as it stood at the last frame that showed this combat at rest (no card in
+  // flight, no choice pending); a save made mid-action writes it. Empty before the first rest.
+  Value combat_rest_record = Value::object();
 };
 
 template <StateOf<CombatState> S, class F>
 void visit_fields(S& s, F&& f) {
   f("combat_context", s.combat_context, SAVED);
-  f("enemy_party", s.enemy_party, SAVED);
-  f("active_enemy_index", s.active_enemy_index, SAVED);
-  f("enemy_party_serial", s.enemy_party_serial, SAVED);
+  f("enemy_party", s.enemy_party, REPAIRED);
+  f("active_enemy_index", s.active_enemy_index, REPAIRED);
+  f("enemy_party_serial", s.enemy_party_serial, REPAIRED);
   f("enemy_id", s.enemy_id, SAVED);
   f("enemy", s.enemy, SAVED);
   f("enemy_hp", s.enemy_hp, SAVED);
@@ -370,46 +447,46 @@ void visit_fields(S& s, F&& f) {
   f("enemy_stain", s.enemy_stain, SAVED);
   f("enemy_virulent_poison", s.enemy_virulent_poison, SAVED);
   f("enemy_turn", s.enemy_turn, SAVED);
-  f("enemy_thorns", s.enemy_thorns, SAVED);
-  f("enemy_thorns_turns", s.enemy_thorns_turns, SAVED);
-  f("enemy_skill_thorns", s.enemy_skill_thorns, SAVED);
-  f("enemy_skill_thorns_turns", s.enemy_skill_thorns_turns, SAVED);
+  f("enemy_thorns", s.enemy_thorns, AT_LEAST_0);
+  f("enemy_thorns_turns", s.enemy_thorns_turns, AT_LEAST_0);
+  f("enemy_skill_thorns", s.enemy_skill_thorns, AT_LEAST_0);
+  f("enemy_skill_thorns_turns", s.enemy_skill_thorns_turns, AT_LEAST_0);
   f("enemy_debuff_guard_ready", s.enemy_debuff_guard_ready, SAVED);
   f("enemy_first_hit_strength_ready", s.enemy_first_hit_strength_ready, SAVED);
   f("enemy_decree", s.enemy_decree, SAVED);
   f("enemy_decree_block_ready", s.enemy_decree_block_ready, SAVED);
   f("enemy_book_wall_active", s.enemy_book_wall_active, SAVED);
-  f("enemy_word_blocks", s.enemy_word_blocks, SAVED);
-  f("enemy_script_layers", s.enemy_script_layers, SAVED);
-  f("enemy_revive_ready", s.enemy_revive_ready, SAVED);
-  f("enemy_phase_shift_ready", s.enemy_phase_shift_ready, SAVED);
+  f("enemy_word_blocks", s.enemy_word_blocks, AT_LEAST_0);
+  f("enemy_script_layers", s.enemy_script_layers, REPAIRED);
+  f("enemy_revive_ready", s.enemy_revive_ready, REPAIRED);
+  f("enemy_phase_shift_ready", s.enemy_phase_shift_ready, REPAIRED);
   f("enemy_thresholds_triggered", s.enemy_thresholds_triggered, SAVED);
   f("enemy_sealed_cards", s.enemy_sealed_cards, SAVED);
   f("priest_faith_active", s.priest_faith_active, SAVED);
-  f("priest_faith_entry_hp", s.priest_faith_entry_hp, SAVED);
-  f("priest_faith", s._priest_faith, SAVED);
+  f("priest_faith_entry_hp", s.priest_faith_entry_hp, AT_LEAST_0);
+  f("priest_faith", s._priest_faith, REPAIRED);
 
   f("player_block", s.player_block, SAVED);
   f("player_persistent_block", s.player_persistent_block, SAVED);
   f("player_persistent_block_turns", s.player_persistent_block_turns, SAVED);
   f("player_energy", s.player_energy, SAVED);
   f("player_strength", s.player_strength, SAVED);
-  f("player_weak", s.player_weak, SAVED);
-  f("player_vulnerable", s.player_vulnerable, SAVED);
-  f("player_energy_delay", s.player_energy_delay, SAVED);
-  f("player_draw_reduction", s.player_draw_reduction, SAVED);
-  f("player_skill_tax", s.player_skill_tax, SAVED);
-  f("player_prayer", s.player_prayer, SAVED);
-  f("player_regeneration", s.player_regeneration, SAVED);
-  f("prayer_each_turn", s.prayer_each_turn, SAVED);
+  f("player_weak", s.player_weak, AT_LEAST_0);
+  f("player_vulnerable", s.player_vulnerable, AT_LEAST_0);
+  f("player_energy_delay", s.player_energy_delay, AT_LEAST_0);
+  f("player_draw_reduction", s.player_draw_reduction, AT_LEAST_0);
+  f("player_skill_tax", s.player_skill_tax, AT_LEAST_0);
+  f("player_prayer", s.player_prayer, saved_cap(SaveCap::prayer));
+  f("player_regeneration", s.player_regeneration, AT_LEAST_0);
+  f("prayer_each_turn", s.prayer_each_turn, AT_LEAST_0);
   f("overflow_healing_to_block_active", s.overflow_healing_to_block_active, SAVED);
-  f("player_upgrade_suppressed_turns", s.player_upgrade_suppressed_turns, SAVED);
-  f("player_smear_tax", s.player_smear_tax, SAVED);
-  f("player_glare", s.player_glare, SAVED);
-  f("player_dampen_block_turns", s.player_dampen_block_turns, SAVED);
-  f("player_next_turn_discard", s.player_next_turn_discard, SAVED);
-  f("player_cards_played_this_turn", s.player_cards_played_this_turn, SAVED);
-  f("player_cards_played_last_turn", s.player_cards_played_last_turn, SAVED);
+  f("player_upgrade_suppressed_turns", s.player_upgrade_suppressed_turns, AT_LEAST_0);
+  f("player_smear_tax", s.player_smear_tax, AT_LEAST_0);
+  f("player_glare", s.player_glare, AT_LEAST_0);
+  f("player_dampen_block_turns", s.player_dampen_block_turns, AT_LEAST_0);
+  f("player_next_turn_discard", s.player_next_turn_discard, AT_LEAST_0);
+  f("player_cards_played_this_turn", s.player_cards_played_this_turn, AT_LEAST_0);
+  f("player_cards_played_last_turn", s.player_cards_played_last_turn, AT_LEAST_0);
   f("player_card_types_this_turn", s.player_card_types_this_turn, SAVED);
   f("player_card_types_last_turn", s.player_card_types_last_turn, SAVED);
 
@@ -417,38 +494,38 @@ void visit_fields(S& s, F&& f) {
   f("discard_pile", s.discard_pile, SAVED);
   f("exhaust_pile", s.exhaust_pile, SAVED);
   f("hand", s.hand, SAVED);
-  f("battle_log", s.battle_log, SAVED);
+  f("battle_log", s.battle_log, REPAIRED);
   f("pending_combat_choice", s.pending_combat_choice, UNSAVED);
   f("combat_animating", s.combat_animating, UNSAVED);
 
-  f("priest_penance", s.priest_penance, SAVED);
-  f("priest_penance_each_turn", s.priest_penance_each_turn, SAVED);
-  f("ninja_venom_blade", s.ninja_venom_blade, SAVED);
-  f("ninja_traps", s.ninja_traps, SAVED);
-  f("ninja_traps_each_turn", s.ninja_traps_each_turn, SAVED);
-  f("ninja_combo", s.ninja_combo, SAVED);
-  f("merchant_profit", s.merchant_profit, SAVED);
-  f("merchant_goods", s.merchant_goods, SAVED);
-  f("merchant_debt", s.merchant_debt, SAVED);
-  f("merchant_credit_rating", s.merchant_credit_rating, SAVED);
-  f("merchant_money", s.merchant_money, SAVED);
-  f("merchant_turn_volume", s.merchant_turn_volume, SAVED);
-  f("merchant_trade_chain", s.merchant_trade_chain, SAVED);
-  f("merchant_last_cashflow_direction", s.merchant_last_cashflow_direction, SAVED);
-  f("merchant_interest", s.merchant_interest, SAVED);
-  f("merchant_supply", s.merchant_supply, SAVED);
-  f("merchant_dividend_rate", s.merchant_dividend_rate, SAVED);
-  f("merchant_dividend_cap", s.merchant_dividend_cap, SAVED);
-  f("swordsman_sword_intent", s.swordsman_sword_intent, SAVED);
-  f("swordsman_counter", s.swordsman_counter, SAVED);
-  f("swordsman_marks", s.swordsman_marks, SAVED);
-  f("swordsman_marks_each_turn", s.swordsman_marks_each_turn, SAVED);
-  f("swordsman_stance", s.swordsman_stance, SAVED);
+  f("priest_penance", s.priest_penance, saved_cap(SaveCap::penance));
+  f("priest_penance_each_turn", s.priest_penance_each_turn, AT_LEAST_0);
+  f("ninja_venom_blade", s.ninja_venom_blade, AT_LEAST_0);
+  f("ninja_traps", s.ninja_traps, saved_cap(SaveCap::traps));
+  f("ninja_traps_each_turn", s.ninja_traps_each_turn, AT_LEAST_0);
+  f("ninja_combo", s.ninja_combo, AT_LEAST_0);
+  f("merchant_profit", s.merchant_profit, AT_LEAST_0);
+  f("merchant_goods", s.merchant_goods, saved_cap(SaveCap::merchant_goods));
+  f("merchant_debt", s.merchant_debt, AT_LEAST_0);
+  f("merchant_credit_rating", s.merchant_credit_rating, saved_range(0, 9));
+  f("merchant_money", s.merchant_money, AT_LEAST_0);
+  f("merchant_turn_volume", s.merchant_turn_volume, AT_LEAST_0);
+  f("merchant_trade_chain", s.merchant_trade_chain, AT_LEAST_0);
+  f("merchant_last_cashflow_direction", s.merchant_last_cashflow_direction, saved_range(-1, 1));
+  f("merchant_interest", s.merchant_interest, AT_LEAST_0);
+  f("merchant_supply", s.merchant_supply, AT_LEAST_0);
+  f("merchant_dividend_rate", s.merchant_dividend_rate, AT_LEAST_0);
+  f("merchant_dividend_cap", s.merchant_dividend_cap, AT_LEAST_0);
+  f("swordsman_sword_intent", s.swordsman_sword_intent, saved_cap(SaveCap::sword_intent));
+  f("swordsman_counter", s.swordsman_counter, AT_LEAST_0);
+  f("swordsman_marks", s.swordsman_marks, saved_cap(SaveCap::sword_marks));
+  f("swordsman_marks_each_turn", s.swordsman_marks_each_turn, AT_LEAST_0);
+  f("swordsman_stance", s.swordsman_stance, REPAIRED);
 
-  f("expansion_resources", s.expansion_resources, SAVED);
-  f("expansion_resource_each_turn", s.expansion_resource_each_turn, SAVED);
-  f("expansion_astrology_phase", s.expansion_astrology_phase, SAVED);
-  f("expansion_astrology_lock", s.expansion_astrology_lock, SAVED);
+  f("expansion_resources", s.expansion_resources, REPAIRED);
+  f("expansion_resource_each_turn", s.expansion_resource_each_turn, REPAIRED);
+  f("expansion_astrology_phase", s.expansion_astrology_phase, REPAIRED);
+  f("expansion_astrology_lock", s.expansion_astrology_lock, AT_LEAST_0);
   f("expansion_astrology_forecast", s.expansion_astrology_forecast, SAVED);
   f("expansion_music_notes", s.expansion_music_notes, SAVED);
   f("expansion_scheduled_effects", s.expansion_scheduled_effects, SAVED);
@@ -460,19 +537,19 @@ void visit_fields(S& s, F&& f) {
   f("witch_damnation_count", s.witch_damnation_count, SAVED);
   f("witch_familiar", s.witch_familiar, SAVED);
   f("witch_familiar_auto_used", s.witch_familiar_auto_used, SAVED);
-  f("witch_familiar_auto_bonus", s.witch_familiar_auto_bonus, SAVED);
-  f("witch_command_multiplier", s.witch_command_multiplier, SAVED);
-  f("witch_instability", s.witch_instability, SAVED);
-  f("witch_instability_draw_each_turn", s.witch_instability_draw_each_turn, SAVED);
+  f("witch_familiar_auto_bonus", s.witch_familiar_auto_bonus, AT_LEAST_0);
+  f("witch_command_multiplier", s.witch_command_multiplier, saved_at_least(1));
+  f("witch_instability", s.witch_instability, AT_LEAST_0);
+  f("witch_instability_draw_each_turn", s.witch_instability_draw_each_turn, AT_LEAST_0);
   f("witch_instability_draw_used", s.witch_instability_draw_used, SAVED);
   f("witch_instability_waiver", s.witch_instability_waiver, SAVED);
-  f("witch_command_on_instability_limit", s.witch_command_on_instability_limit, SAVED);
-  f("witch_command_on_instability_used", s.witch_command_on_instability_used, SAVED);
-  f("witch_forbidden_page_count", s.witch_forbidden_page_count, SAVED);
+  f("witch_command_on_instability_limit", s.witch_command_on_instability_limit, AT_LEAST_0);
+  f("witch_command_on_instability_used", s.witch_command_on_instability_used, AT_LEAST_0);
+  f("witch_forbidden_page_count", s.witch_forbidden_page_count, AT_LEAST_0);
   f("witch_resolving_familiar", s.witch_resolving_familiar, UNSAVED);
 
   f("crane_feather_pending", s.crane_feather_pending, SAVED);
-  f("ink_vein_card_count", s.ink_vein_card_count, SAVED);
+  f("ink_vein_card_count", s.ink_vein_card_count, AT_LEAST_0);
   f("buff_combat_flags", s.buff_combat_flags, SAVED);
   f("reflection_mirror_ready", s.reflection_mirror_ready, SAVED);
   f("ember_sealing_wax_ready", s.ember_sealing_wax_ready, SAVED);
@@ -486,7 +563,7 @@ void visit_fields(S& s, F&& f) {
 
   f("attack_cards_played_this_turn", s.attack_cards_played_this_turn, SAVED);
   f("skill_cards_played_this_turn", s.skill_cards_played_this_turn, SAVED);
-  f("relic_cards_played_this_turn", s.relic_cards_played_this_turn, SAVED);
+  f("relic_cards_played_this_turn", s.relic_cards_played_this_turn, AT_LEAST_0);
   f("buff_turn_flags", s.buff_turn_flags, SAVED);
   f("phoenix_pendant_primed", s.phoenix_pendant_primed, SAVED);
   f("phoenix_pendant_used", s.phoenix_pendant_used, SAVED);
@@ -496,7 +573,8 @@ void visit_fields(S& s, F&& f) {
   f("reverse_writing_talisman_ready", s.reverse_writing_talisman_ready, SAVED);
   f("bottomless_inkpot_ready", s.bottomless_inkpot_ready, SAVED);
 
-  f("multiplayer_combat_base_state", s.multiplayer_combat_base_state, SAVED);
+  f("multiplayer_combat_base_state", s.multiplayer_combat_base_state, UNSAVED);
+  f("combat_rest_record", s.combat_rest_record, UNSAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -133,6 +133,7 @@ ShellHooks default_shell_hooks() {
     g.screen_refs.upgrade_preview_source = {};
   };
   h.position_upgrade_preview = [](Game&, Control&) {};
+  h.capture_combat_rest_record = [](Game&) {};
   h.cancel_new_game_confirmation = free_overlay(&ScreenRefs::new_game_confirm_overlay);
   h.close_tower_choice = free_overlay(&ScreenRefs::tower_choice_overlay);
   h.finish_discard_exhaust_choice = free_overlay(&ScreenRefs::combat_exhaust_choice_overlay);
@@ -163,6 +164,13 @@ ShellHooks default_shell_hooks() {
   h.show_deck = [](Game&) {};
   h.show_combat_deck = [](Game&) {};
   h.add_run_relic_display = [](Game&) {};
+  h.ensure_shop_inventory = [](Game& g) {
+    constexpr size_t SHOP_CARD_COUNT = 5;
+    RunState& r = g.run;
+    if (r.shop_cards.size() > SHOP_CARD_COUNT) r.shop_cards.resize(SHOP_CARD_COUNT);
+    if (r.shop_prices.size() > r.shop_cards.size()) r.shop_prices.resize(r.shop_cards.size());
+    if (r.shop_sold.size() > r.shop_cards.size()) r.shop_sold.resize(r.shop_cards.size());
+  };
   h.add_passive_icon = [](Game&, float, float, float) -> Control* { return nullptr; };
   return h;
 }

@@ -133,6 +133,9 @@ struct ShellHooks {
   std::function<void(Game&, Control& source)> position_card_keyword_help;
   std::function<void(Game&)> hide_upgrade_preview;
   std::function<void(Game&, Control& source)> position_upgrade_preview;
+  // After the frame's upkeep: the run save keeps the record of a combat shown at rest, so a save
+  // made mid-action writes the combat as it stood before that action. Default: nothing.
+  std::function<void(Game&)> capture_combat_rest_record;
 
   // Back-chain seams: the other subsystems' overlay closers. Defaults free the overlay and forget it.
   std::function<void(Game&)> cancel_new_game_confirmation;
@@ -159,6 +162,9 @@ struct ShellHooks {
   std::function<void(Game&)> show_deck;
   std::function<void(Game&)> show_combat_deck;
   std::function<void(Game&)> add_run_relic_display;
+  // The shop's offer made whole again (a restored run on the shop or removal page). Default: at most
+  // five cards, with no more prices and sold flags than cards.
+  std::function<void(Game&)> ensure_shop_inventory;
   // Front end: the character's passive-trait icon at a page point; nullptr when none is drawn.
   std::function<Control*(Game&, float x, float y, float size)> add_passive_icon;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/value.h"
@@ -11,17 +12,39 @@
 
 namespace qv {
 
+// The eleven characters in display order, as the progression file lists them.
+inline constexpr std::string_view CHARACTER_ORDER[] = {
+    "witch",      "priest",      "ninja",       "merchant",   "swordsman", "musketeer",
+    "clockmaker", "chessmaster", "tomb_raider", "astrologer", "musician"};
+
+// Every character locked except the witch. The expansion characters stay false here and are
+// available all the same (the unlock rules say so).
+inline Value CHARACTER_UNLOCK_DEFAULTS() {
+  Value out = Value::object();
+  for (std::string_view id : CHARACTER_ORDER) out[std::string(id)] = id == "witch";
+  return out;
+}
+
+// Progress toward the four unlock rules, all at its start.
+inline Value CHARACTER_UNLOCK_PROGRESS_DEFAULTS() {
+  return Value{{"first_boss_defeated", false},
+               {"elite_defeats", 0},
+               {"gold_earned", 0},
+               {"shop_purchases", 0},
+               {"final_boss_defeated", false}};
+}
+
 struct ProfileState {
   Value discovered_character_cards = Value::object();  // character id -> list of card ids
   Value discovered_character_buffs = Value::object();  // character id -> list of buff ids
   std::vector<std::string> discovered_relics;
   std::vector<std::string> discovered_enemies;
-  std::vector<std::string> discovered_events;
-  Value character_unlocks = Value::object();
+  std::vector<int64_t> discovered_events;  // event indexes 0..74
+  Value character_unlocks = CHARACTER_UNLOCK_DEFAULTS();
   Value character_unlock_overrides = Value::object();
-  Value character_unlock_progress = Value::object();
+  Value character_unlock_progress = CHARACTER_UNLOCK_PROGRESS_DEFAULTS();
   int64_t highest_unlocked_difficulty = 0;
-  int64_t newly_unlocked_difficulty = 0;
+  int64_t newly_unlocked_difficulty = 0;  // shown by the ending; never written to a file
   int64_t ink_drops = 0;
   Value meta_talent_ranks = Value::object();
 };

@@ -16,5 +16,6 @@ inline constexpr std::string_view RUN_SAVE_FILE = "quorvale_run.cfg";
 inline constexpr std::string_view COLLECTION_SAVE_FILE = "quorvale_collection.cfg";
 inline constexpr std::string_view PROGRESSION_SAVE_FILE = "quorvale_progression.cfg";
 inline constexpr std::string_view META_PROGRESSION_SAVE_FILE = "quorvale_meta_progression.cfg";
+inline constexpr std::string_view ACHIEVEMENTS_SAVE_FILE = "quorvale_achievements.cfg";
 
 }  // namespace qv

@@ -36,6 +36,12 @@ class Services {
   virtual void record_instability(int64_t /*value*/) {}
   // Collection: marks cards discovered (the witch's codex cards).
   virtual void discover_character_cards(const std::vector<std::string>& /*card_ids*/) {}
+  // Collection: marks a character's starting buff discovered (the run start).
+  virtual void discover_character_buff(std::string_view /*character_id*/, std::string_view /*buff_id*/) {}
+  // A restored combat: reopens the achievement tally for its context unless one is open.
+  virtual void ensure_combat_active(std::string_view /*context*/) {}
+  // The floor just entered (node entry, and a restored run).
+  virtual void record_floor_reached(int64_t /*floor*/) {}
 
   // Permanent talents, read from the snapshot taken at run start. The default knows no talent
   // table: ranks come from `run_talent_snapshot`, values are 0.

@@ -44,6 +44,8 @@ void process_game_frame(Game& g, double delta) {
       g.hooks.hide_upgrade_preview(g);
     }
   }
+  // After the upkeep: what the run save keeps of a combat at rest.
+  g.hooks.capture_combat_rest_record(g);
 }
 
 void install_frame_loop(Game& g) {

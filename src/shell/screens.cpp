@@ -1,15 +1,14 @@
 #include "shell/screens.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "content/game_data.h"
 #include "core/config_file.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/value.h"
 #include "game/game.h"
 #include "platform/animations.h"
 #include "platform/scene_tree.h"
+#include "profile/run_save.h"
 #include "render/ink_canvas.h"
 #include "shell/difficulty_scaling.h"
 #include "shell/pause_menu.h"
@@ -86,48 +85,18 @@ bool has_save_game(const Game& g) {
   if (g.save_paths.run.empty()) return false;
   ConfigFile cfg;
   if (!cfg.load(g.save_paths.run)) return false;
-  const Value data = cfg.get_value("run", "data");
-  if (!data.is_object()) return false;
-  const auto version = data.find("version");
-  if (version == data.end() || !version->is_number_integer() || version->get<int64_t>() != 1) return false;
-  const auto map = data.find("tower_map");
-  return map != data.end() && map->is_array() && !map->empty();
+  return run_save_record_restorable(cfg.get_value("run", "data"));
 }
 
 void clear_save_game(Game& g) {
-  if (g.save_paths.run.empty()) return;
-  std::error_code ec;
-  if (std::filesystem::exists(g.save_paths.run, ec)) std::filesystem::remove(g.save_paths.run, ec);
-  if (ec) log_warning("Could not delete the run save {}: {}", g.save_paths.run, ec.message());
+  g.hooks.clear_save_game(g);
 }
 
 std::string move_run_save_aside(Game& g) {
-  const std::string& path = g.save_paths.run;
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::exists(path, ec)) return "";
-  std::string target = path + ".broken";
-  for (int n = 2; std::filesystem::exists(target, ec); ++n) target = path + ".broken." + std::to_string(n);
-  std::filesystem::rename(path, target, ec);
-  if (ec) {
-    log_warning("Could not move the unreadable run save aside: {}", ec.message());
-    return "";
-  }
-  log_warning("Unreadable run save moved to {}", target);
-  return target;
-}
-
-void reset_card_collection(Game& g) {
-  Value cards = Value::object();
-  Value buffs = Value::object();
-  for (const auto& [id, row] : GameData::CHARACTERS()) {
-    cards[id] = Value::array();
-    buffs[id] = Value::array();
-  }
-  g.profile.discovered_character_cards = std::move(cards);
-  g.profile.discovered_character_buffs = std::move(buffs);
-  g.profile.discovered_relics.clear();
-  g.profile.discovered_enemies.clear();
-  g.profile.discovered_events.clear();
+  if (g.save_paths.run.empty()) return "";
+  const std::string moved = move_aside_broken(g.save_paths.run);
+  if (!moved.empty()) log_warning("Unreadable run save moved to {}", moved);
+  return moved;
 }
 
 ScreenId run_screen_to_open(ScreenId saved) {

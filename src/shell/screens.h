@@ -18,18 +18,16 @@ void clear_screen(Game& g);
 void add_ink_drift_layer(Game& g);
 
 // True when the run save exists, loads as a configuration file, and section "run" key "data" is a
-// dictionary with "version" 1 and a non-empty "tower_map" list.
+// record the run save restores (run_save_record_restorable).
 bool has_save_game(const Game& g);
 
-// Deletes the run save when present.
+// The run save's one clearing rule (the `clear_save_game` slot): a restorable save is deleted,
+// anything else there is moved aside.
 void clear_save_game(Game& g);
 
 // Moves an unloadable run save aside ("<file>.broken", then ".broken.2", ...) so a transient read
 // error or a newer build's save never destroys the run. Returns the new path, "" when nothing moved.
 std::string move_run_save_aside(Game& g);
-
-// Empties the collection in memory: one empty list of cards and of buffs per character.
-void reset_card_collection(Game& g);
 
 // The screen a saved run reopens on: the twelve run screens open themselves, any other the map.
 ScreenId run_screen_to_open(ScreenId saved);

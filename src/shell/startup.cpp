@@ -15,7 +15,7 @@
 #include "platform/joypad.h"
 #include "platform/scene_tree.h"
 #include "platform/text.h"
-#include "shell/achievement_glue.h"
+#include "profile/achievement_glue.h"
 #include "shell/audio.h"
 #include "shell/back_chain.h"
 #include "shell/frame_loop.h"

@@ -8,6 +8,7 @@
 #include "content/game_data.h"
 #include "core/config_file.h"
 #include "game/game.h"
+#include "profile/discovery.h"
 #include "shell/difficulty_scaling.h"
 #include "shell/screens.h"
 
@@ -88,7 +89,7 @@ TEST(Screens, ResetCardCollectionGivesEveryCharacterEmptyLists) {
   g.profile.discovered_character_cards = Value{{"gone", Value::array({"x"})}};
   g.profile.discovered_relics = {"r"};
   g.profile.discovered_enemies = {"e"};
-  g.profile.discovered_events = {"v"};
+  g.profile.discovered_events = {3};
   reset_card_collection(g);
   EXPECT_FALSE(g.profile.discovered_character_cards.contains("gone"));
   EXPECT_EQ(g.profile.discovered_character_cards.size(), GameData::CHARACTERS().size());

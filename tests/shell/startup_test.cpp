@@ -11,7 +11,7 @@
 #include "platform/controls/panel.h"
 #include "platform/input.h"
 #include "platform/input_event.h"
-#include "shell/achievement_glue.h"
+#include "profile/achievement_glue.h"
 #include "shell/startup.h"
 #include "shell/studio_splash.h"
 #include "support/shell_harness.h"
@@ -257,7 +257,7 @@ TEST(AchievementGlue, CollectionsPassCountsAndTotalsInOrder) {
   Game g;
   g.profile.discovered_relics = {"r1", "r2"};
   g.profile.discovered_enemies = {"e1"};
-  g.profile.discovered_events = {"0", "1", "2"};
+  g.profile.discovered_events = {0, 1, 2};
   g.hooks.discovered_count_for_character = [](const Game&, std::string_view id) -> int64_t {
     return id == "witch" ? 7 : 0;
   };

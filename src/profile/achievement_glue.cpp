@@ -1,4 +1,4 @@
-#include "shell/achievement_glue.h"
+#include "profile/achievement_glue.h"
 
 #include <map>
 #include <string>

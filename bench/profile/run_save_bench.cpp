@@ -1,0 +1,128 @@
+// Run-save speed goals, on the build folder's file system, for one late-run record (95-floor map,
+// 45-card deck, full piles, a three-enemy party, 80 battle-log lines):
+//  - save_run_game and load_run_game each under 10 ms, and at most 2x the reference write (save) or
+//    read (load) of the same document through the same store;
+//  - the per-frame capture of a combat at rest at most 2 % of a 60 fps frame (0.33 ms);
+//  - save_meta_progression at most 1.5x the reference write of a document of its size.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "combat/enemy_party.h"
+#include "core/config_file.h"
+#include "game/game.h"
+#include "profile/profile_files.h"
+#include "profile/profile_services.h"
+#include "profile/run_save.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LateRun {
+  fs::path dir = fs::current_path() / "bench_run_save";
+  qv::Game g;
+  qv::ProfileServices services{g};
+
+  LateRun() {
+    fs::create_directories(dir);
+    g.services = &services;
+    qv::install_profile(g);
+    g.save_paths.run = (dir / "quorvale_run.cfg").string();
+    g.save_paths.collection = (dir / "quorvale_collection.cfg").string();
+    g.save_paths.meta_progression = (dir / "quorvale_meta_progression.cfg").string();
+    qv::RunState& r = g.run;
+    r.run_active = true;
+    r.selected_character = "witch";
+    g.shell.current_screen = qv::ScreenId::combat;
+    for (int row = 0; row < 95; ++row) {
+      qv::Value nodes = qv::Value::array();
+      for (int col = 0; col < (row % 19 == 18 ? 1 : 4); ++col)
+        nodes.push_back(qv::Value{{"type", "combat"}, {"x", 0.2 * col + 0.1}, {"links", {col, col + 1}}});
+      r.tower_map.push_back(std::move(nodes));
+    }
+    for (int i = 0; i < 45; ++i) r.deck.push_back(qv::Value{{"id", "strike"}, {"upgraded", i % 3 == 0}});
+    qv::CombatState& c = g.combat;
+    for (int i = 0; i < 15; ++i) {
+      c.draw_pile.push_back(qv::Value{{"id", "defend"}, {"upgraded", false}, {"_multiplayer_uid", i}});
+      c.discard_pile.push_back(qv::Value{{"id", "strike"}, {"upgraded", true}, {"_multiplayer_uid", 20 + i}});
+    }
+    for (int i = 0; i < 10; ++i) c.exhaust_pile.push_back(qv::Value{{"id", "strike"}, {"upgraded", false}});
+    for (int i = 0; i < 5; ++i) c.hand.push_back(qv::Value{{"id", "defend"}, {"upgraded", false}});
+    c.battle_log.assign(80, "墨痕猎犬对你造成 12 点伤害。");
+    qv::initialize_enemy_party(g, {"origami_hound", "ink_scribble_rat", "ink_pool_parasite"});
+  }
+  ~LateRun() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  qv::ConfigFile reference() const {
+    qv::ConfigFile cfg;
+    cfg.set_value("run", "data", qv::build_run_save_record(g));
+    return cfg;
+  }
+};
+
+void BM_SaveRunGame(benchmark::State& state) {
+  LateRun run;
+  for (auto _ : state) benchmark::DoNotOptimize(qv::save_run_game(run.g));
+}
+BENCHMARK(BM_SaveRunGame)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceWrite(benchmark::State& state) {
+  LateRun run;
+  const qv::ConfigFile cfg = run.reference();
+  const std::string path = (run.dir / "reference.cfg").string();
+  for (auto _ : state) benchmark::DoNotOptimize(cfg.save(path));
+}
+BENCHMARK(BM_ReferenceWrite)->Unit(benchmark::kMillisecond);
+
+void BM_LoadRunGame(benchmark::State& state) {
+  LateRun run;
+  qv::save_run_game(run.g);
+  for (auto _ : state) benchmark::DoNotOptimize(qv::load_run_game(run.g));
+}
+BENCHMARK(BM_LoadRunGame)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceRead(benchmark::State& state) {
+  LateRun run;
+  qv::save_run_game(run.g);
+  for (auto _ : state) {
+    qv::ConfigFile cfg;
+    benchmark::DoNotOptimize(cfg.load(run.g.save_paths.run));
+  }
+}
+BENCHMARK(BM_ReferenceRead)->Unit(benchmark::kMillisecond);
+
+void BM_CaptureCombatAtRest(benchmark::State& state) {
+  LateRun run;
+  for (auto _ : state) {
+    qv::capture_combat_rest_record(run.g);
+    benchmark::DoNotOptimize(run.g.combat.combat_rest_record);
+  }
+}
+BENCHMARK(BM_CaptureCombatAtRest)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveMetaProgression(benchmark::State& state) {
+  LateRun run;
+  run.g.profile.ink_drops = 1234;
+  run.g.profile.meta_talent_ranks = qv::Value{{"sharp_brush", 3}, {"ink_veins", 5}, {"ink_gather", 2}};
+  for (auto _ : state) benchmark::DoNotOptimize(qv::save_meta_progression(run.g));
+}
+BENCHMARK(BM_SaveMetaProgression)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferenceMetaWrite(benchmark::State& state) {
+  LateRun run;
+  qv::ConfigFile cfg;
+  cfg.set_value("meta", "version", 2);
+  cfg.set_value("currency", "ink_drops", 1234);
+  cfg.set_value("talents", "ranks", qv::Value{{"sharp_brush", 3}, {"ink_veins", 5}, {"ink_gather", 2}});
+  const std::string path = (run.dir / "reference_meta.cfg").string();
+  for (auto _ : state) benchmark::DoNotOptimize(cfg.save(path));
+}
+BENCHMARK(BM_ReferenceMetaWrite)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

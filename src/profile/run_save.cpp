@@ -1,0 +1,460 @@
+#include "profile/run_save.h"
+
+#include <algorithm>
+#include <bit>
+#include <type_traits>
+#include <vector>
+
+#include "combat/buffs.h"
+#include "combat/combat_outcome.h"
+#include "combat/enemy_party.h"
+#include "combat/expansion_resources.h"
+#include "combat/resources.h"
+#include "content/game_data.h"
+#include "core/config_file.h"
+#include "core/files.h"
+#include "core/localization.h"
+#include "core/log.h"
+#include "expansion/new_character_data.h"
+#include "game/achievements.h"
+#include "game/game.h"
+#include "game/services.h"
+#include "game/tower_map.h"
+#include "profile/achievement_glue.h"
+#include "profile/discovery.h"
+#include "profile/profile_readers.h"
+#include "profile/profile_store.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view CARD_LISTS[] = {"deck", "draw_pile", "discard_pile", "exhaust_pile", "hand"};
+
+bool is_card_list(std::string_view key) {
+  return std::find(std::begin(CARD_LISTS), std::end(CARD_LISTS), key) != std::end(CARD_LISTS);
+}
+
+// The screens outside a run: nothing to save there.
+bool outside_run(ScreenId s) {
+  switch (s) {
+    case ScreenId::main_menu:
+    case ScreenId::game_hub:
+    case ScreenId::talent_tree:
+    case ScreenId::collection_index:
+    case ScreenId::collection:
+    case ScreenId::talent_collection:
+    case ScreenId::enemy_collection:
+    case ScreenId::event_collection:
+    case ScreenId::settings:
+    case ScreenId::ending:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_event_screen(ScreenId s) {
+  return s == ScreenId::event || s == ScreenId::event_choice || s == ScreenId::event_offer ||
+         s == ScreenId::event_relic_choice || s == ScreenId::event_remove;
+}
+
+template <class T>
+Value to_record(const T& field) {
+  if constexpr (std::is_same_v<T, Value>) {
+    return field;
+  } else if constexpr (std::is_constructible_v<Value, const T&>) {
+    return Value(field);
+  } else {
+    return Value();
+  }
+}
+
+// What a load noticed: card-list elements that were not cards, per list.
+struct ReadNotes {
+  std::string path;
+  std::vector<std::pair<std::string, size_t>> dropped_cards;
+};
+
+// A stored value converted to the field's type; false when it is of another kind (the field then
+// takes its start value).
+template <class T>
+bool from_record(const Value& v, T& out, std::string_view key, ReadNotes& notes) {
+  if constexpr (std::is_same_v<T, bool>) {
+    const auto flag = read_flag(v);
+    if (flag) out = *flag;
+    return flag.has_value();
+  } else if constexpr (std::is_same_v<T, int64_t>) {
+    const auto n = read_int(v);
+    if (n) out = *n;
+    return n.has_value();
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (!v.is_number()) return false;
+    out = v.get<double>();
+    return true;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    auto id = read_id(v);
+    if (id) out = std::move(*id);
+    return id.has_value();
+  } else if constexpr (std::is_same_v<T, std::vector<Value>>) {
+    if (!v.is_array()) return false;
+    // Lists of cards, party members, seals and scheduled effects hold maps; the rules index them as
+    // maps, so anything else is dropped. A card must carry its text id.
+    const bool cards = is_card_list(key);
+    T list;
+    size_t dropped = 0;
+    for (const Value& e : v) {
+      const bool keep = e.is_object() && (!cards || (e.contains("id") && e["id"].is_string()));
+      if (keep) {
+        list.push_back(e);
+      } else {
+        ++dropped;
+      }
+    }
+    if (cards && dropped > 0) notes.dropped_cards.emplace_back(key, dropped);
+    out = std::move(list);
+    return true;
+  } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+    if (!v.is_array()) return false;
+    T list;
+    for (const Value& e : v)
+      if (auto id = read_id(e)) list.push_back(std::move(*id));
+    out = std::move(list);
+    return true;
+  } else if constexpr (std::is_same_v<T, std::vector<int64_t>>) {
+    if (!v.is_array()) return false;
+    T list;
+    for (const Value& e : v)
+      if (auto n = read_int(e)) list.push_back(*n);
+    out = std::move(list);
+    return true;
+  } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+    if (!v.is_array()) return false;
+    T list;
+    for (const Value& e : v) list.push_back(read_flag(e).value_or(false));
+    out = std::move(list);
+    return true;
+  } else if constexpr (std::is_same_v<T, Value>) {
+    // A map stays a map and a list a list; a field of any other shape takes what is stored.
+    if ((out.is_object() && !v.is_object()) || (out.is_array() && !v.is_array())) return false;
+    out = v;
+    return true;
+  } else {
+    return false;
+  }
+}
+
+// Every saved field of a group from the record: converted, or its start value when absent or of
+// another kind; floors and ranges applied. Caps and named repairs come later.
+template <class S>
+void restore_group(S& live, const Value& rec, ReadNotes& notes) {
+  S fresh{};
+  std::vector<void*> starts;
+  visit_fields(fresh, [&](std::string_view, auto& field, FieldInfo) { starts.push_back(&field); });
+  size_t i = 0;
+  visit_fields(live, [&](std::string_view name, auto& field, FieldInfo info) {
+    using T = std::remove_cvref_t<decltype(field)>;
+    T& start = *static_cast<T*>(starts[i++]);
+    if (!info.saved) return;
+    const Value* stored = find_field(rec, name);
+    T value = start;
+    if (!stored || !from_record(*stored, value, name, notes)) value = std::move(start);
+    if constexpr (std::is_same_v<T, int64_t>) {
+      if (info.rule == ReadRule::at_least) value = std::max(value, info.lo);
+      if (info.rule == ReadRule::range) value = std::clamp(value, info.lo, info.hi);
+    }
+    field = std::move(value);
+  });
+}
+
+int64_t cap_of(const Game& g, SaveCap cap) {
+  switch (cap) {
+    case SaveCap::prayer:
+      return PRAYER_MAX;
+    case SaveCap::penance:
+      return PENANCE_MAX;
+    case SaveCap::traps:
+      return active_trap_max(g);
+    case SaveCap::merchant_goods:
+      return active_merchant_goods_max(g);
+    case SaveCap::sword_intent:
+      return active_sword_intent_max(g);
+    case SaveCap::sword_marks:
+      return SWORD_MARK_MAX;
+    case SaveCap::none:
+      break;
+  }
+  return INT64_MAX;
+}
+
+template <class S>
+void apply_caps(Game& g, S& group) {
+  visit_fields(group, [&](std::string_view, auto& field, FieldInfo info) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, int64_t>) {
+      if (info.rule == ReadRule::cap)
+        field = std::clamp<int64_t>(field, 0, std::max<int64_t>(0, cap_of(g, info.cap)));
+    }
+  });
+}
+
+// The active enemy as a party member with the given token, in the layout the party keeps.
+Value member_with_token(const Game& g, int64_t token) {
+  const Value plain = enemy_party_member_from_active(g);
+  Value m = Value::object();
+  for (auto it = plain.begin(); it != plain.end(); ++it) {
+    m[it.key()] = it.value();
+    if (it.key() == "enemy") m["party_token"] = token;
+  }
+  return m;
+}
+
+// What putting the active enemy back into its party does, applied to a record instead of the live
+// fields (the rest capture runs every frame and must not touch the combat).
+void put_active_enemy_back(const Game& g, Value& rec) {
+  const CombatState& c = g.combat;
+  Value party = Value::array();
+  int64_t serial = c.enemy_party_serial;
+  int64_t index = 0;
+  if (enemy_party_matches_active(g)) {
+    index = c.active_enemy_index;
+    for (const Value& m : c.enemy_party) party.push_back(m);
+    Value& slot = party[static_cast<size_t>(index)];
+    slot = member_with_token(g, get_int(slot, "party_token", 0));
+  } else if (!c.enemy_id.empty() && c.enemy.is_object() && !c.enemy.empty()) {
+    party.push_back(member_with_token(g, ++serial));
+  }
+  rec["enemy_party"] = std::move(party);
+  rec["active_enemy_index"] = index;
+  rec["enemy_party_serial"] = serial;
+}
+
+bool is_expansion(std::string_view id) {
+  const auto& ids = NewCharacterData::CHARACTER_IDS();
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+template <class List, class T>
+bool holds(const List& list, const T& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+void restore_identity(Game& g, const Value& rec) {
+  RunState& r = g.run;
+  std::string character = read_id(rec, "selected_character").value_or("witch");
+  if (!Data::CHARACTERS().contains(character)) character = "witch";
+  r.selected_character = character;
+  std::string buff =
+      read_id(rec, has(rec, "selected_talent_id") ? "selected_talent_id" : "selected_buff_id").value_or("");
+  if (!holds(Data::character_buff_ids(character), buff)) buff.clear();
+  r.selected_buff_id = buff;
+  const std::string implied = Data::archetype_for_talent(character, buff);
+  const std::optional<std::string> route = read_id(rec, "selected_archetype_id");
+  std::string chosen = route.value_or(implied);
+  if (character == "swordsman" && !Data::SWORDSMAN_ARCHETYPES().contains(chosen)) chosen = implied;
+  if (character == "merchant" && !Data::MERCHANT_ARCHETYPES().contains(chosen)) chosen = implied;
+  if (is_expansion(character) && !holds(NewCharacterData::route_ids(character), chosen)) chosen = implied;
+  r.selected_archetype_id = chosen;
+  if (const auto state = read_int(rec, "rng_state")) g.shell.rng.set_state(std::bit_cast<uint64_t>(*state));
+}
+
+void restore_enemy_defaults(Game& g, const Value& rec) {
+  CombatState& c = g.combat;
+  if (!read_int(rec, "enemy_party_serial")) c.enemy_party_serial = static_cast<int64_t>(c.enemy_party.size());
+  if (!read_int(rec, "enemy_script_layers"))
+    c.enemy_script_layers = std::max<int64_t>(0, get_int(c.enemy, "start_script_layers", 0));
+  c.enemy_script_layers = std::max<int64_t>(0, c.enemy_script_layers);
+  if (!read_flag(rec, "enemy_revive_ready")) c.enemy_revive_ready = get_bool(c.enemy, "revive_once", false);
+  if (!read_flag(rec, "enemy_phase_shift_ready"))
+    c.enemy_phase_shift_ready = get_bool(c.enemy, "phase_shift_once", false);
+}
+
+// Party tokens count up from the serial, so a damaged serial near the top of the range would overflow.
+// One beyond the limit restarts well below it, where the tokens handed out here (fewer than a file can
+// hold members) never reach the limit again: a second restore keeps it.
+constexpr int64_t PARTY_SERIAL_LIMIT = int64_t(1) << 62;
+constexpr int64_t PARTY_SERIAL_RESTART = PARTY_SERIAL_LIMIT - (int64_t(1) << 32);
+
+void repair_party(Game& g) {
+  CombatState& c = g.combat;
+  if (c.enemy_party_serial > PARTY_SERIAL_LIMIT) c.enemy_party_serial = PARTY_SERIAL_RESTART;
+  c.enemy_party_serial = std::max<int64_t>(0, c.enemy_party_serial);
+  if (c.enemy_party.empty() && !c.enemy_id.empty())
+    c.enemy_party.push_back(enemy_party_member_from_active(g));
+  for (Value& member : c.enemy_party) {
+    if (read_int(member, "party_token").value_or(0) > 0) continue;
+    member["party_token"] = ++c.enemy_party_serial;
+  }
+  const int64_t size = static_cast<int64_t>(c.enemy_party.size());
+  c.active_enemy_index = size == 0 ? 0 : std::clamp<int64_t>(c.active_enemy_index, 0, size - 1);
+  if (size > 0) load_enemy_party_member(g, c.active_enemy_index);
+}
+
+void restore_record(Game& g, const Value& rec, ReadNotes& notes) {
+  RunState& r = g.run;
+  CombatState& c = g.combat;
+  restore_group(r, rec, notes);
+  restore_group(c, rec, notes);
+
+  // Identity first: the caps, routes and allowances below depend on it.
+  restore_identity(g, rec);
+  // The faith pool: player_hp when the key is absent, the live HP while faith is active.
+  if (!read_int(rec, "priest_faith")) c._priest_faith = r.player_hp;
+  c._priest_faith = std::max<int64_t>(0, c.priest_faith_active ? r.player_hp : c._priest_faith);
+  discover_relics(g, r.relics);
+  migrate_map_entrances(g);
+  restore_enemy_defaults(g, rec);
+
+  apply_caps(g, c);
+  c.swordsman_stance = normalize_swordsman_stance_id(c.swordsman_stance);
+  sanitize_expansion_resources(g);
+  c.expansion_astrology_phase = ((c.expansion_astrology_phase % 3) + 3) % 3;
+  repair_party(g);
+
+  const std::string from = read_id(rec, "battle_log_language").value_or("");
+  for (std::string& line : c.battle_log)
+    line = Localization::relocalize_rendered(line, from, g.settings.language);
+
+  if (!read_int(rec, "ninja_escape_uses_remaining")) {
+    r.ninja_escape_uses_remaining = r.selected_buff_id == "ninja_double_smoke_escape" ? 2
+                                    : r.selected_character == "ninja"                 ? 1
+                                                                                      : 0;
+  }
+  r.ninja_escape_uses_remaining = std::max<int64_t>(0, r.ninja_escape_uses_remaining);
+  if (!read_flag(rec, "ninja_escape_available")) r.ninja_escape_available = r.ninja_escape_uses_remaining > 0;
+  if (r.ninja_escape_uses_remaining == 0) r.ninja_escape_available = false;
+
+  if (!r.earned_relic.empty()) discover_relic(g, r.earned_relic);
+  discover_relics(g, r.earned_bonus_relics);
+
+  std::vector<int64_t> seen;
+  const int64_t event_count = static_cast<int64_t>(Data::EVENT_TITLES().size());
+  for (int64_t index : r.run_seen_events)
+    if (index >= 0 && index < event_count && !holds(seen, index)) seen.push_back(index);
+  r.run_seen_events = std::move(seen);
+
+  const Value* snapshot = find_field(rec, "run_talent_snapshot");
+  if (!snapshot || !snapshot->is_object()) r.run_talent_snapshot = g.profile.meta_talent_ranks;
+
+  Value cards = Value::array();
+  for (const auto* pile : {&r.deck, &c.draw_pile, &c.discard_pile, &c.exhaust_pile, &c.hand})
+    for (const Value& e : *pile) cards.push_back(e);
+  for (const auto* ids : {&r.reward_cards, &r.shop_cards})
+    for (const std::string& id : *ids) cards.push_back(id);
+  discover_character_cards_from_entries(g, cards);
+
+  c.combat_animating = false;
+  r.run_active = true;
+  r.game_mode = "single";
+  ScreenId screen = screen_id_from_name(read_id(rec, "screen").value_or("map"));
+  if (screen == ScreenId::none) screen = ScreenId::map;
+  g.shell.current_screen = screen;
+
+  // A merchant saved in combat by a build that kept no combat money: the gold is the combat money.
+  if (r.selected_character == "merchant" && screen == ScreenId::combat && !has(rec, "merchant_money")) {
+    c.merchant_money = std::max<int64_t>(0, r.gold);
+    r.gold = 0;
+  }
+  if (screen == ScreenId::shop || screen == ScreenId::remove) g.hooks.ensure_shop_inventory(g);
+  if (screen == ScreenId::combat) {
+    discover_enemy(g, c.enemy_id);
+    g.services->ensure_combat_active(c.combat_context);
+    achievement_record_combat_state(g);
+  } else if (is_event_screen(screen)) {
+    discover_event(g, r.event_index);
+  }
+  g.services->record_floor_reached(r.current_row);
+  achievement_record_run_state(g);
+}
+
+}  // namespace
+
+Value build_run_save_record(const Game& g) {
+  Value rec = Value::object();
+  rec["version"] = RUN_SAVE_VERSION;
+  rec["screen"] = std::string(screen_id_name(g.shell.current_screen));
+  visit_fields(g.run, [&](std::string_view name, const auto& field, FieldInfo info) {
+    if (!info.saved) return;
+    rec[std::string(name)] = to_record(field);
+    if (name == "selected_buff_id") rec["selected_talent_id"] = g.run.selected_buff_id;
+    if (name == "selected_difficulty") rec["rng_state"] = std::bit_cast<int64_t>(g.shell.rng.state());
+  });
+  visit_fields(g.combat, [&](std::string_view name, const auto& field, FieldInfo info) {
+    if (!info.saved) return;
+    rec[std::string(name)] = to_record(field);
+    if (name == "battle_log") rec["battle_log_language"] = g.settings.language;
+  });
+  rec["swordsman_guard_ready"] = false;
+  return rec;
+}
+
+bool run_save_record_restorable(const Value& record) {
+  if (!record.is_object()) return false;
+  const Value* version = find_field(record, "version");
+  if (!version || !version->is_number_integer() || version->get<int64_t>() != RUN_SAVE_VERSION) return false;
+  const Value* map = find_field(record, "tower_map");
+  return map && map->is_array() && !map->empty();
+}
+
+bool combat_at_rest(const Game& g) {
+  const CombatState& c = g.combat;
+  const bool choice_pending = c.pending_combat_choice.is_object() ? !c.pending_combat_choice.empty()
+                                                                  : !c.pending_combat_choice.is_null();
+  return !c.combat_animating && !choice_pending && !combat_outcomes().singleplayer_queue_busy(g);
+}
+
+void capture_combat_rest_record(Game& g) {
+  if (is_multiplayer(g) || !g.run.run_active || g.shell.current_screen != ScreenId::combat ||
+      !combat_at_rest(g))
+    return;
+  Value rec = build_run_save_record(g);
+  put_active_enemy_back(g, rec);
+  g.combat.combat_rest_record = std::move(rec);
+}
+
+bool save_run_game(Game& g) {
+  if (is_multiplayer(g) || !g.run.run_active || outside_run(g.shell.current_screen)) return false;
+  const std::string& path = g.save_paths.run;
+  if (path.empty()) return false;
+  Value rec;
+  if (g.shell.current_screen == ScreenId::combat && !combat_at_rest(g) &&
+      g.combat.combat_rest_record.is_object() && !g.combat.combat_rest_record.empty()) {
+    rec = g.combat.combat_rest_record;
+  } else {
+    if (g.shell.current_screen == ScreenId::combat) {
+      if (!enemy_party_matches_active(g)) reset_enemy_party_to_active(g);
+      store_enemy_party_member(g);
+    }
+    rec = build_run_save_record(g);
+  }
+  Value doc = Value::object();
+  doc["run"] = Value{{"data", std::move(rec)}};
+  return write_store(path, std::move(doc));
+}
+
+bool load_run_game(Game& g) {
+  const std::string& path = g.save_paths.run;
+  if (path.empty()) return false;
+  ConfigFile cfg;
+  if (!cfg.load(path)) return false;
+  const Value rec = cfg.get_value("run", "data");
+  if (!run_save_record_restorable(rec)) return false;
+  ReadNotes notes{path, {}};
+  restore_record(g, rec, notes);
+  for (const auto& [list, count] : notes.dropped_cards)
+    log_warning("{}: dropped {} entries of {} that are not cards", path, count, list);
+  return true;
+}
+
+void clear_run_save(Game& g) {
+  const std::string& path = g.save_paths.run;
+  if (path.empty() || !file_exists(path)) return;
+  ConfigFile cfg;
+  if (cfg.load(path) && run_save_record_restorable(cfg.get_value("run", "data"))) {
+    if (!remove_file(path)) log_warning("Could not delete the run save {}", path);
+    return;
+  }
+  // Not a save this build restores (a newer build's, or damaged): kept, never deleted unread.
+  move_store_aside(path);
+}
+
+}  // namespace qv
