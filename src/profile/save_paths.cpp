@@ -64,7 +64,7 @@ std::string environment(std::string_view name) {
 
 }  // namespace
 
-std::string resolve_save_directory(std::string_view os, const EnvLookup& env,
+std::string resolve_save_directory(std::string_view os, const SaveEnvLookup& env,
                                    std::string_view user_data_dir) {
   if (os == "Windows") {
     const std::string profile = trimmed(env("USERPROFILE"));

@@ -12,14 +12,14 @@
 namespace qv {
 
 // The environment as the resolution reads it: a variable's value, "" when unset.
-using EnvLookup = std::function<std::string(std::string_view name)>;
+using SaveEnvLookup = std::function<std::string(std::string_view name)>;
 
 // The save directory for an operating system (os_name() of the engine), an environment and the
 // per-user data folder. On "Windows": USERPROFILE/AppData/LocalLow/Tovrel Game/The Quorvale, else
 // the parent of LOCALAPPDATA joined with LocalLow/Tovrel Game/The Quorvale (both variables trimmed;
 // either separator accepted, "/" joins); else, and everywhere else, the per-user data folder made
 // absolute. A pure function, so tests never touch the real home.
-std::string resolve_save_directory(std::string_view os_name, const EnvLookup& env,
+std::string resolve_save_directory(std::string_view os_name, const SaveEnvLookup& env,
                                    std::string_view user_data_dir);
 
 struct SavePaths {

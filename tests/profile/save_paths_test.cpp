@@ -12,7 +12,7 @@
 namespace qv {
 namespace {
 
-EnvLookup env_of(std::map<std::string, std::string, std::less<>> vars) {
+SaveEnvLookup env_of(std::map<std::string, std::string, std::less<>> vars) {
   return [vars](std::string_view name) {
     auto it = vars.find(name);
     return it == vars.end() ? std::string() : it->second;
