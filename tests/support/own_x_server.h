@@ -34,8 +34,12 @@ class OwnXServer : public ::testing::Environment {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",          "-displayfd", fd.c_str(), "-screen", "0",
-                          screen_.c_str(), "-nolisten",  "tcp",      nullptr};
+    // -noreset: by default an X server resets once its last client leaves, and a client that
+    // connects while the last one is going (a window closed and opened again at once, as a suite
+    // does) is accepted and then dropped by that reset, so SDL finds no display. On a busy machine
+    // the server is late to read the goodbye and the reopen lands in that gap about once in four.
+    const char* argv[] = {"Xvfb",          "-displayfd", fd.c_str(),  "-screen", "0",
+                          screen_.c_str(), "-noreset",   "-nolisten", "tcp",     nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
