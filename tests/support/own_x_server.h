@@ -1,6 +1,7 @@
 #pragma once
 // An Xvfb of the suite's own for windowed tests run without a display (the display in use when
-// there is one); stopped when the suite ends. Register it once per suite:
+// there is one), with one connection held for the suite's run; stopped when the suite ends.
+// Register it once per suite:
 //
 //   [[maybe_unused]] auto* const kXServer = ::testing::AddGlobalTestEnvironment(new
 //   test::OwnXServer("1600x900x24")); if (!test::OwnXServer::available()) GTEST_SKIP() << "no display";
@@ -18,6 +19,8 @@
 
 extern char** environ;
 
+struct _XDisplay;
+
 namespace qv::test {
 
 class OwnXServer : public ::testing::Environment {
@@ -28,7 +31,7 @@ class OwnXServer : public ::testing::Environment {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (display && *display) {
-      available_ = true;
+      available_ = hold_connection();
       return;
     }
     int fds[2];
@@ -58,15 +61,22 @@ class OwnXServer : public ::testing::Environment {
     close(fds[0]);
     if (number.empty()) return stop();
     setenv("DISPLAY", (":" + number).c_str(), 1);
-    available_ = true;
+    available_ = hold_connection();
   }
 
   void TearDown() override {
     Window::get().close();
+    release_connection();
     stop();
   }
 
  private:
+  // A connection of the suite's own for its whole run, so the server never sees its last client
+  // leave, even one that was started without -noreset (a display given from outside, as by
+  // xvfb-run). False when the display does not answer.
+  bool hold_connection();
+  void release_connection();
+
   void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
@@ -77,6 +87,7 @@ class OwnXServer : public ::testing::Environment {
 
   std::string screen_;
   pid_t pid_ = -1;
+  _XDisplay* connection_ = nullptr;
   static inline bool available_ = false;
 };
 
