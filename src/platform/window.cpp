@@ -64,8 +64,8 @@ void keep_modules_loaded_since(const std::vector<std::string>& before) {
 // libX11 1.7 an I/O error handler may return, after which that connection's exit handler runs
 // instead of exit(). Both are installed when the window opens (the first only answers for the
 // window's connection), so a lost connection turns into a quit event and the game shuts down as it
-// does when the window is closed. libX11 is looked up
-// in what SDL has loaded, so the game does not link it itself.
+// does when the window is closed. libX11 is looked up in what SDL has loaded, so the game does not
+// link it itself.
 using IoErrorHandler = int (*)(Display*);
 using IoErrorExitHandler = void (*)(Display*, void*);
 
