@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "platform/render.h"
 #include "platform/render_cache.h"
 #include "platform/scene_tree.h"
+
+// Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <SDL_syswm.h>
 
 namespace qv {
 
@@ -53,6 +57,62 @@ void keep_modules_loaded_since(const std::vector<std::string>& before) {
   (void)before;
 #endif
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A window destroyed from outside (the X server's client kill) cuts the window's X connection.
+// Xlib's default answer is to print an error and exit(1) from deep inside the next X call; with
+// libX11 1.7 an I/O error handler may return, after which that connection's exit handler runs
+// instead of exit(). Both are installed when the window opens (the first only answers for the
+// window's connection), so a lost connection turns into a quit event and the game shuts down as it
+// does when the window is closed. libX11 is looked up in what SDL has loaded, so the game does not
+// link it itself.
+using IoErrorHandler = int (*)(Display*);
+using IoErrorExitHandler = void (*)(Display*, void*);
+
+struct X11Calls {
+  IoErrorHandler (*set_io_error_handler)(IoErrorHandler) = nullptr;
+  void (*set_io_error_exit_handler)(Display*, IoErrorExitHandler, void*) = nullptr;
+  int (*put_back_event)(Display*, XEvent*) = nullptr;
+  bool ok() const { return set_io_error_handler && set_io_error_exit_handler && put_back_event; }
+};
+
+const X11Calls& x11_calls() {
+  static const X11Calls calls = [] {
+    X11Calls c;
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return c;
+    c.set_io_error_handler =
+        reinterpret_cast<decltype(c.set_io_error_handler)>(dlsym(lib, "XSetIOErrorHandler"));
+    c.set_io_error_exit_handler =
+        reinterpret_cast<decltype(c.set_io_error_exit_handler)>(dlsym(lib, "XSetIOErrorExitHandler"));
+    c.put_back_event = reinterpret_cast<decltype(c.put_back_event)>(dlsym(lib, "XPutBackEvent"));
+    return c;
+  }();
+  return calls;
+}
+
+std::atomic<Display*> g_window_display{nullptr};
+std::atomic<bool> g_display_lost{false};
+IoErrorHandler g_previous_io_handler = nullptr;
+
+int on_x_io_error(Display* display) {
+  if (display != g_window_display.load()) {
+    // Some other connection of this process: Xlib's usual answer (which ends the process).
+    return g_previous_io_handler ? g_previous_io_handler(display) : 0;
+  }
+  if (!g_display_lost.exchange(true))
+    log_warning("Window: lost the connection to the X server (window destroyed from outside?); closing");
+  return 0;
+}
+
+void on_x_io_error_exit(Display*, void*) {
+  // Returning leaves the connection dead (every later call on it does nothing); the quit event
+  // lets the frame loop shut down in order.
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+#endif
 }  // namespace
 
 Window& Window::get() {
@@ -109,6 +169,7 @@ bool Window::open(const WindowOptions& options) {
     return false;
   }
   keep_modules_loaded_since(modules_before);
+  watch_display_connection();
   set_current_renderer(renderer_);
   gpu_ = std::make_unique<GpuCompositor>(renderer_);
   warned_fallback_ = false;
@@ -119,8 +180,37 @@ bool Window::open(const WindowOptions& options) {
   return true;
 }
 
+void Window::watch_display_connection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  const X11Calls& x = x11_calls();
+  if (!x.ok()) return;  // libX11 before 1.7: a lost connection still ends the process
+  x11_window_ = info.info.x11.window;
+  g_display_lost = false;
+  g_window_display = info.info.x11.display;
+  const IoErrorHandler previous = x.set_io_error_handler(on_x_io_error);
+  if (previous != on_x_io_error) g_previous_io_handler = previous;
+  x.set_io_error_exit_handler(info.info.x11.display, on_x_io_error_exit, nullptr);
+#endif
+}
+
 void Window::close() {
   if (!window_) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = g_window_display.load();
+  if (display && g_display_lost.load()) {
+    // SDL hides a window before destroying it and waits for the X server's UnmapNotify, which a dead
+    // connection never delivers: queue the answer ourselves so the wait ends at once.
+    XEvent unmapped{};
+    unmapped.type = UnmapNotify;
+    unmapped.xunmap.display = display;
+    unmapped.xunmap.event = x11_window_;
+    unmapped.xunmap.window = x11_window_;
+    x11_calls().put_back_event(display, &unmapped);
+  }
+#endif
   gpu_.reset();
   fallback_frame_ = Image();
   // The renderer frees every texture made with it.
@@ -132,6 +222,11 @@ void Window::close() {
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // Only now: a dead connection reports its error again while SDL closes it.
+  g_window_display = nullptr;
+  x11_window_ = 0;
+#endif
   size_ = virtual_size_;
 }
 

@@ -113,6 +113,9 @@ class Window {
  private:
   Window() = default;
   void update_size();
+  // Turns a lost X connection (the window destroyed from outside) into a quit event instead of
+  // Xlib's exit(1), so the game closes as on a window close.
+  void watch_display_connection();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -123,6 +126,7 @@ class Window {
   Image fallback_frame_;
   SDL_Texture* capture_texture_ = nullptr;
   Vec2i capture_size_;
+  unsigned long x11_window_ = 0;  // the X window id while open on X11
   Vec2i virtual_size_{1280, 720};
   Vec2i size_{1280, 720};
   std::string title_ = "澄霁书阁";

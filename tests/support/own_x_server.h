@@ -1,6 +1,7 @@
 #pragma once
 // An Xvfb of the suite's own for windowed tests run without a display (the display in use when
-// there is one); stopped when the suite ends. Register it once per suite:
+// there is one), with one connection held for the suite's run; stopped when the suite ends.
+// Register it once per suite:
 //
 //   [[maybe_unused]] auto* const kXServer = ::testing::AddGlobalTestEnvironment(new
 //   test::OwnXServer("1600x900x24")); if (!test::OwnXServer::available()) GTEST_SKIP() << "no display";
@@ -18,6 +19,8 @@
 
 extern char** environ;
 
+struct _XDisplay;
+
 namespace qv::test {
 
 class OwnXServer : public ::testing::Environment {
@@ -28,14 +31,18 @@ class OwnXServer : public ::testing::Environment {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (display && *display) {
-      available_ = true;
+      available_ = hold_connection();
       return;
     }
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",          "-displayfd", fd.c_str(), "-screen", "0",
-                          screen_.c_str(), "-nolisten",  "tcp",      nullptr};
+    // -noreset: by default an X server resets once its last client leaves, and a client that
+    // connects while the last one is going (a window closed and opened again at once, as a suite
+    // does) is accepted and then dropped by that reset, so SDL finds no display. On a busy machine
+    // the server is late to read the goodbye and the reopen lands in that gap about once in four.
+    const char* argv[] = {"Xvfb",          "-displayfd", fd.c_str(),  "-screen", "0",
+                          screen_.c_str(), "-noreset",   "-nolisten", "tcp",     nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -54,15 +61,22 @@ class OwnXServer : public ::testing::Environment {
     close(fds[0]);
     if (number.empty()) return stop();
     setenv("DISPLAY", (":" + number).c_str(), 1);
-    available_ = true;
+    available_ = hold_connection();
   }
 
   void TearDown() override {
     Window::get().close();
+    release_connection();
     stop();
   }
 
  private:
+  // A connection of the suite's own for its whole run, so the server never sees its last client
+  // leave, even one that was started without -noreset (a display given from outside, as by
+  // xvfb-run). False when the display does not answer.
+  bool hold_connection();
+  void release_connection();
+
   void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
@@ -73,6 +87,7 @@ class OwnXServer : public ::testing::Environment {
 
   std::string screen_;
   pid_t pid_ = -1;
+  _XDisplay* connection_ = nullptr;
   static inline bool available_ = false;
 };
 

@@ -1,7 +1,8 @@
 // The real window: an SDL window with its GPU renderer under an X server (Xvfb, started here when
 // no display is set). Its read-back must match the headless picture of the same page, which proves
 // the blend mode and the modulate path, and capture_frame of the letterboxed page must return
-// exactly the page's rect. Skipped, not failed, when no X server can be had.
+// exactly the page's rect. Skipped, not failed, when no X server can be had; a window closed and
+// opened again on the same server must open (the software renderer's case does that).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -52,7 +53,8 @@ class RealWindow : public ::testing::Test {
       WindowOptions o;
       o.size = {1920, 1080};
       o.vsync = false;
-      if (!w.open(o)) GTEST_SKIP() << "the X server refused a window";
+      // The suite's X server is up: a window it will not give is a fault, not a reason to skip.
+      ASSERT_TRUE(w.open(o)) << "the X server refused a window";
     }
     set_text_locale("zh_CN");
     page_ = test::build_demo_page(d_.tree());
@@ -116,6 +118,20 @@ TEST_F(RealWindow, CaptureIncludesNodesQueuedForDeletion) {
   page_.page->queue_free();  // still on show until the end of the frame
   const Image during = w.capture_frame({0, 0, 1280, 720});
   EXPECT_TRUE(test::compare_images(during, before, "capture_queued").pass);
+}
+
+// Closing the window quits SDL's video and with it every X connection of the process, so the
+// server may see its last client leave; a window opened again at once must still get a display.
+TEST_F(RealWindow, OpensAgainRightAfterClosing) {
+  Window& w = Window::get();
+  WindowOptions o;
+  o.size = {1280, 720};
+  o.vsync = false;
+  for (int i = 0; i < 10; ++i) {
+    w.close();
+    ASSERT_TRUE(w.open(o)) << "open " << i + 1 << " after a close";
+    EXPECT_EQ(w.renderer_name(), "opengl");
+  }
 }
 
 TEST_F(RealWindow, SoftwareRendererFallsBackToCairoCompositing) {
