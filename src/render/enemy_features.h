@@ -1,8 +1,8 @@
 #pragma once
 // The enemy feature glyphs: what makes an enemy recognisable over its shared body (wings, ears, a
 // lantern, a crown of needles). Each draws about the body centre c in the enemy's design units,
-// inside its translate-and-scale transform, after the body and before the identity badge. Their
-// drawings are not painted yet: every routine below draws nothing for now.
+// inside its translate-and-scale transform, after the body and before the identity badge, so their
+// line widths scale with the picture. Outlines are open unless the glyph is a closed shape.
 
 #include <array>
 #include <cstdint>
@@ -75,9 +75,10 @@ inline constexpr size_t ENEMY_FEATURE_COUNT = 56;
 
 // The routine's name, "_draw_<feature>".
 std::string_view enemy_feature_name(EnemyFeature f);
-// Whether the routine draws yet (none does: the glyphs come later).
+// Whether the routine draws (every feature of the table does).
 bool enemy_feature_painted(EnemyFeature f);
 
+// Every position and dot radius times `scale`; widths never.
 void _draw_moth_wings(Canvas& canvas, Vec2 c, const Color& accent, float scale = 1.0f);
 void _draw_hound_features(Canvas& canvas, Vec2 c);
 void _draw_bat_wings(Canvas& canvas, Vec2 c, const Color& accent);

@@ -4,6 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/canvas.h"
+#include "platform/draw_list.h"
+#include "render/scenes.h"
+#include "render/shapes.h"
+#include "render/talent_compositions.h"
+
 namespace qv {
 
 namespace {
@@ -42,16 +48,66 @@ Rect2 seal_bounds(Vec2 size) {
   return unite(control_plus(size, 4), Rect2(c.x - 36, c.y - 36, 72, 72));
 }
 
+// The talent icons' ray fans, scrolls, shields and crowns reach past the 32-unit box: the reach
+// measured from the compositions, times the unit.
+Rect2 talent_icon_bounds(Vec2 size) {
+  const float unit = std::min(size.x, size.y) / 32.0f;
+  const float half = talent_icon_reach() * unit + 2;
+  const Vec2 c = size * 0.5f;
+  return unite(control_plus(size, 4), Rect2(c.x - half, c.y - half, 2 * half, 2 * half));
+}
+
+// The forge's smoke and sparks rise above its canvas, the library's wings and the guild's flagpole
+// pass its edges a little: each building's ink at its own scale about its anchor, and the
+// fallback disc.
+Rect2 hub_building_bounds(Vec2 size) {
+  struct Reach {
+    Vec2 lo, hi;  // design units from the anchor
+  };
+  static const std::vector<Reach> reaches = [] {
+    std::vector<Reach> out;
+    for (const HubBuilding& b : hub_buildings()) {
+      DrawList list;
+      Canvas c(list);
+      draw_shapes(c, b.shapes);
+      const Rect2 r = ink_bounds(list, 4.0f);
+      out.push_back({r.position, r.end()});
+    }
+    return out;
+  }();
+  Rect2 all = control_plus(size, 4);
+  const auto buildings = hub_buildings();
+  for (size_t i = 0; i < buildings.size(); ++i) {
+    const HubBuilding& b = buildings[i];
+    const float s = std::min(size.x / b.box.x, size.y / b.box.y);
+    const Vec2 anchor = hub_building_anchor(b.id, size);
+    const Vec2 lo = anchor + reaches[i].lo * s - Vec2(2, 2);
+    const Vec2 hi = anchor + reaches[i].hi * s + Vec2(2, 2);
+    all = unite(all, Rect2(lo, hi - lo));
+  }
+  const Vec2 anchor = hub_building_anchor("", size);
+  return unite(all, Rect2(anchor - Vec2(48, 48), Vec2(96, 96)));
+}
+
 std::vector<KindInfo> build_kinds() {
   using B = DesignBox;
   using M = Motion;
   using R = MovingRender;
   std::vector<KindInfo> k = {
       {"background", B::control_pixels, {}, {0, 0}, M::still, 0, R::none, 0, paint_background},
-      {"menu", B::control_pixels, {}, {0.49f, 0.53f}, M::moves, 0, R::direct, 0, paint_nothing, true},
-      {"hub", B::control_pixels, {}, {0, 0}, M::still, 0, R::none, 0, paint_nothing, true},
-      {"hub_building", B::rect, {}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_nothing, true},
-      {"tower_intro", B::control_pixels, {}, {0, 0}, M::still, 0, R::none, 0, paint_nothing, true},
+      {"menu", B::control_pixels, {}, {0.49f, 0.53f}, M::moves, 0, R::direct, 0, paint_menu},
+      {"hub", B::control_pixels, {}, {0, 0}, M::still, 0, R::none, 0, paint_hub},
+      {"hub_building",
+       B::rect,
+       {},
+       {0.5f, 0.5f},
+       M::still,
+       0,
+       R::none,
+       0,
+       paint_hub_building,
+       hub_building_bounds},
+      {"tower_intro", B::control_pixels, {}, {0, 0}, M::still, 0, R::none, 0, paint_tower_intro},
       {"ink_drift", B::control_pixels, {}, {0, 0}, M::moves, 0, R::motes, 0, paint_ink_drift},
       {"character_stage",
        B::control_pixels,
@@ -94,7 +150,16 @@ std::vector<KindInfo> build_kinds() {
        0,
        paint_energy_icon},
       {"intent_icon", B::square, {32, 32}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_intent_icon},
-      {"talent_icon", B::square, {32, 32}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_talent_icon},
+      {"talent_icon",
+       B::square,
+       {32, 32},
+       {0.5f, 0.5f},
+       M::still,
+       0,
+       R::none,
+       0,
+       paint_talent_icon,
+       talent_icon_bounds},
       {"ink_drop", B::square, {32, 32}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_ink_drop},
       {"collection_relic",
        B::square,
@@ -105,7 +170,6 @@ std::vector<KindInfo> build_kinds() {
        R::none,
        0,
        paint_collection_relic,
-       false,
        relic_bounds},
       {"status_icon", B::square, {32, 32}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_status_icon},
       {"familiar_companion",
@@ -127,9 +191,8 @@ std::vector<KindInfo> build_kinds() {
        R::placed,
        1.8f,
        paint_enemy,
-       false,
        enemy_bounds},
-      {"seal", B::control_pixels, {}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_seal, false, seal_bounds},
+      {"seal", B::control_pixels, {}, {0.5f, 0.5f}, M::still, 0, R::none, 0, paint_seal, seal_bounds},
   };
   for (std::string_view p : PORTRAIT_KINDS)
     k.push_back({p,
@@ -141,7 +204,6 @@ std::vector<KindInfo> build_kinds() {
                  R::placed,
                  2.4f,
                  paint_portrait,
-                 false,
                  portrait_bounds});
   return k;
 }

@@ -41,7 +41,6 @@ struct KindInfo {
   MovingRender moving = MovingRender::none;
   float idle_amount = 0;  // amplitude of the idle offset for placed movers
   Painter paint = paint_nothing;
-  bool pending = false;  // its painter draws nothing until its family is built
   CacheBounds bounds = nullptr;
 };
 

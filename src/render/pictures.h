@@ -89,7 +89,16 @@ void paint_familiar_shadow(Canvas& c, const PictureInput& in);
 void paint_enemy(Canvas& c, const PictureInput& in);
 void paint_seal(Canvas& c, const PictureInput& in);
 
-// Families whose pictures come later: nothing yet.
+// The front end's scenes. The menu places its still tower from the shared cache and draws only
+// the crown ring at in.t; its two parts are painted by paint_menu_still and paint_menu_ring.
+void paint_menu(Canvas& c, const PictureInput& in);
+void paint_menu_still(Canvas& c, const PictureInput& in);
+void paint_menu_ring(Canvas& c, const PictureInput& in);
+void paint_hub(Canvas& c, const PictureInput& in);
+void paint_hub_building(Canvas& c, const PictureInput& in);
+void paint_tower_intro(Canvas& c, const PictureInput& in);
+
+// Draws nothing (a kind's placeholder).
 void paint_nothing(Canvas& c, const PictureInput& in);
 
 }  // namespace qv

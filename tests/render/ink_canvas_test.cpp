@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "picture_probe.h"
@@ -62,19 +63,29 @@ TEST(InkKinds, TableHoldsTheTwentyThreeKindsThenTheTwelvePortraits) {
   for (size_t i = 0; i < 12; ++i) {
     EXPECT_EQ(PORTRAIT_KINDS[i], portraits[i]);
     EXPECT_EQ(kinds[23 + i].name, portraits[i]);
-    EXPECT_FALSE(kinds[23 + i].pending);
     EXPECT_FLOAT_EQ(kinds[23 + i].idle_amount, 2.4f);
   }
-  // Families still to come draw nothing yet and say so.
-  for (const char* k : {"menu", "hub", "hub_building", "tower_intro"})
-    EXPECT_TRUE(find_kind(k)->pending) << k;
-  for (const char* k :
-       {"background", "ink_drift", "character_stage", "map", "map_node", "card", "collection_lock",
-        "character_lock", "header_icon", "energy_icon", "intent_icon", "ink_drop", "collection_relic",
-        "status_icon", "familiar_companion", "passive", "enemy", "seal"})
-    EXPECT_FALSE(find_kind(k)->pending) << k;
   EXPECT_EQ(find_kind("Witch"), nullptr);
   EXPECT_EQ(find_kind("witch "), nullptr);
+}
+
+TEST(InkKinds, EveryKindDraws) {
+  // One member of each family that shows something; the map with a two-row tower.
+  const std::map<std::string_view, std::string> variants = {
+      {"background", "combat"},   {"hub_building", "forge"},       {"map_node", "combat|available"},
+      {"card", "攻击|稀有|base"}, {"collection_lock", "witch"},    {"header_icon", "deck"},
+      {"intent_icon", "attack"},  {"talent_icon", "wealth"},       {"collection_relic", "ink_lotus"},
+      {"status_icon", "freeze"},  {"familiar_companion", "raven"}, {"enemy", "wraith|drifter"},
+  };
+  auto map = std::make_shared<MapState>();
+  map->rows = Value::parse(R"([[{"x":0.5,"links":[0]}],[{"x":0.5,"links":[]}]])");
+  map->path = Value::parse("[0, 0]");
+  for (const KindInfo& k : ink_kinds()) {
+    const auto it = variants.find(k.name);
+    const std::string variant = it == variants.end() ? "" : it->second;
+    const auto rec = test::record(std::string(k.name), variant, {240, 290}, 0.5, Palette::GOLD, map);
+    EXPECT_GT(test::drawing_count(rec.list), 0u) << k.name;
+  }
 }
 
 TEST(InkKinds, WhichPicturesMove) {
@@ -388,13 +399,6 @@ TEST(SwordGlyph, BladeGuardAndPoint) {
   EXPECT_TRUE(test::near(lines[2]->to, {3, -5}));
   EXPECT_TRUE(test::near(lines[3]->to, {-3, -5}));
   EXPECT_FLOAT_EQ(lines[3]->width, 1.8f);
-}
-
-TEST(TalentIcons, TheCanvasHandsOverAndNothingIsDrawnYet) {
-  DrawList list;
-  Canvas c(list);
-  TalentIcons::draw(c, "wealth", {64, 64});
-  EXPECT_TRUE(list.empty());  // pending: the talent icons come with their own family
 }
 
 }  // namespace

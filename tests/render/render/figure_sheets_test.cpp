@@ -108,8 +108,7 @@ TEST(FigureSheets, TraitBadges) {
 TEST(FigureSheets, EnemiesAndSeal) {
   Sheet s;
   for (const EnemyRow& r : enemy_rows()) {
-    std::string label(r.id.substr(0, 22));
-    if (r.count > 0) label += " *";  // features still to come
+    const std::string label(r.id.substr(0, 22));
     s.add(label, render_picture("enemy", std::string(r.art) + "|" + std::string(r.id), {240, 290}, 0, 1, 0));
   }
   s.write("enemies_240x290", 12, 0.5f);
@@ -183,15 +182,6 @@ std::string name_of(const Entry& e) {
   return e.kind + "|" + e.variant;
 }
 
-// Enemies told apart only by features still to come look alike for now.
-std::string pending_look(const std::string& variant) {
-  const std::vector<std::string> p = variant_pieces(variant);
-  if (p.size() < 2) return variant;
-  const EnemyRow* r = find_enemy_row(p[1]);
-  if (!r || r->count == 0) return variant;
-  return "";
-}
-
 TEST(FigureStructure, EveryPictureOfTheFamilies) {
   const std::vector<Entry> entries = figure_entries();
   std::map<std::string, std::vector<const Entry*>> families;
@@ -230,23 +220,20 @@ TEST(FigureStructure, EveryPictureOfTheFamilies) {
         if (a.blank || b.blank || name_of(a) == name_of(b)) continue;
         const bool stated = a.same_as == name_of(b) || b.same_as == name_of(a) ||
                             (!a.same_as.empty() && a.same_as == b.same_as);
-        const bool pending =
-            kind == "enemy" && (pending_look(a.variant).empty() || pending_look(b.variant).empty());
         const bool same = test::same_pixels(looks.at(name_of(a)), looks.at(name_of(b)));
-        if (!pending) {
-          EXPECT_EQ(same, stated) << name_of(a) << " vs " << name_of(b);
-        }
+        EXPECT_EQ(same, stated) << name_of(a) << " vs " << name_of(b);
       }
 }
 
-TEST(FigureStructure, FeatureGlyphsStillToCome) {
-  std::set<std::string_view> pending;
+TEST(FigureStructure, EveryFeatureOfTheTableDraws) {
   for (const EnemyRow& r : enemy_rows())
-    for (const FeatureUse& u : r.features())
-      if (!enemy_feature_painted(u.feature)) pending.insert(enemy_feature_name(u.feature));
-  std::string list;
-  for (std::string_view p : pending) list += std::string(p) + " ";
-  GTEST_SKIP() << pending.size() << " enemy feature glyphs pending: " << list;
+    for (const FeatureUse& u : r.features()) {
+      EXPECT_TRUE(enemy_feature_painted(u.feature)) << enemy_feature_name(u.feature);
+      DrawList list;
+      Canvas c(list);
+      draw_enemy_feature(c, {0, 0}, u);
+      EXPECT_GE(list.size(), 2u) << r.id << " " << enemy_feature_name(u.feature);
+    }
 }
 
 struct Golden {

@@ -68,7 +68,6 @@ std::vector<Entry> catalogue() {
   for (float px : {16.0f, 22.0f, 30.0f, 44.0f}) e.push_back({"energy_icon", "", {px, px}});
   e.push_back({"ink_drop", "", {26, 26}});
   e.push_back({"ink_drop", "", {34, 34}});
-  e.push_back({"talent_icon", "wealth", {64, 64}, true});
   // Kinds outside the table: transparent and still.
   e.push_back({"dragon", "", {120, 120}, true});
   e.push_back({"Witch", "", {240, 290}, true});
@@ -141,19 +140,6 @@ TEST(InkStructure, OverflowOnlyWhereAllowed) {
     EXPECT_GE(box.y, 80 - 12) << t;  // the halo reaches at most a few pixels above
     EXPECT_GE(box.x, 80) << t;
   }
-}
-
-TEST(InkStructure, FamiliesStillToComeDrawNothingYet) {
-  std::vector<std::string> pending;
-  for (const KindInfo& k : ink_kinds()) {
-    if (!k.pending) continue;
-    pending.emplace_back(k.name);
-    EXPECT_TRUE(test::is_blank(render_picture(std::string(k.name), "", {120, 120}).image)) << k.name;
-  }
-  pending.emplace_back("talent_icon");
-  std::string list;
-  for (const std::string& p : pending) list += p + " ";
-  GTEST_SKIP() << "pending pictures: " << list;
 }
 
 }  // namespace
