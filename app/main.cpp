@@ -8,6 +8,7 @@
 #include "core/command_line.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "front_end/front_end.h"
 #include "game/game.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   qv::install_shell_audio(game);
   qv::ShellAudioPresentation sounds(game);
   game.presentation = &sounds;
+  // Screen installers in layer order, each wrapping the screen slot the one before filled.
+  qv::install_front_end(game);
   qv::start_game(game, tree);
   const int code = engine.run();
   // The tree goes first, so every node's exit notification runs, then the services.

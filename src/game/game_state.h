@@ -150,6 +150,28 @@ struct RunState {
   int64_t ninja_escape_uses_remaining = 0;
   bool ninja_escape_available = false;
   bool last_reward_escaped = false;  // the last combat was left by escape
+
+  // Progress through the tower: the column entered on each row, fights won, the pending node and
+  // event rewards, and the events already seen this run.
+  std::vector<int64_t> path_taken;
+  int64_t battles_won = 0;
+  int64_t elites_won = 0;
+  int64_t next_elite_bonus_relics = 0;
+  bool next_combat_becomes_rest = false;
+  bool event_elite_bonus_reward = false;
+  std::vector<int64_t> run_seen_events;
+  int64_t event_ink_reward_pending = 0;
+  int64_t last_reward_ink_drops = 0;
+  // Permanent-talent allowances of the run.
+  int64_t talent_event_rerolls_remaining = 0;
+  int64_t talent_reward_rerolls_remaining = 0;
+  std::vector<int64_t> talent_extra_event_chapters_used;
+  // An event's card choice in progress ("" when none) and the relics it granted on top.
+  std::string event_choice_mode;
+  int64_t event_choice_remaining = 0;
+  Value event_choice_payload = Value::object();
+  std::vector<std::string> event_card_offers;
+  std::vector<std::string> earned_bonus_relics;
 };
 
 template <StateOf<RunState> S, class F>
@@ -182,6 +204,23 @@ void visit_fields(S& s, F&& f) {
   f("ninja_escape_uses_remaining", s.ninja_escape_uses_remaining, SAVED);
   f("ninja_escape_available", s.ninja_escape_available, SAVED);
   f("last_reward_escaped", s.last_reward_escaped, SAVED);
+  f("path_taken", s.path_taken, SAVED);
+  f("battles_won", s.battles_won, SAVED);
+  f("elites_won", s.elites_won, SAVED);
+  f("next_elite_bonus_relics", s.next_elite_bonus_relics, SAVED);
+  f("next_combat_becomes_rest", s.next_combat_becomes_rest, SAVED);
+  f("event_elite_bonus_reward", s.event_elite_bonus_reward, SAVED);
+  f("run_seen_events", s.run_seen_events, SAVED);
+  f("event_ink_reward_pending", s.event_ink_reward_pending, SAVED);
+  f("last_reward_ink_drops", s.last_reward_ink_drops, SAVED);
+  f("talent_event_rerolls_remaining", s.talent_event_rerolls_remaining, SAVED);
+  f("talent_reward_rerolls_remaining", s.talent_reward_rerolls_remaining, SAVED);
+  f("talent_extra_event_chapters_used", s.talent_extra_event_chapters_used, SAVED);
+  f("event_choice_mode", s.event_choice_mode, SAVED);
+  f("event_choice_remaining", s.event_choice_remaining, SAVED);
+  f("event_choice_payload", s.event_choice_payload, SAVED);
+  f("event_card_offers", s.event_card_offers, SAVED);
+  f("earned_bonus_relics", s.earned_bonus_relics, SAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -539,6 +578,9 @@ struct MultiplayerState {
   // Transaction keys ("owner:request") already written to the battle log.
   std::set<std::string> multiplayer_logged_card_actions;
   int64_t multiplayer_map_seed = 0;
+  bool multiplayer_applying_node = false;  // a co-op node choice is being applied
+  // Raised by every run start and never reset, so a combat-sync retry of an older run is stale.
+  int64_t multiplayer_combat_sync_generation = 0;
   int64_t multiplayer_pending_card_index = -1;
   int64_t multiplayer_round_number = -1;
   int64_t multiplayer_enemy_phase_started_round = -1;
@@ -571,6 +613,8 @@ template <StateOf<MultiplayerState> S, class F>
 void visit_fields(S& s, F&& f) {
   f("multiplayer_logged_card_actions", s.multiplayer_logged_card_actions, UNSAVED);
   f("multiplayer_map_seed", s.multiplayer_map_seed, UNSAVED);
+  f("multiplayer_applying_node", s.multiplayer_applying_node, UNSAVED);
+  f("multiplayer_combat_sync_generation", s.multiplayer_combat_sync_generation, UNSAVED);
   f("multiplayer_pending_card_index", s.multiplayer_pending_card_index, UNSAVED);
   f("multiplayer_round_number", s.multiplayer_round_number, UNSAVED);
   f("multiplayer_enemy_phase_started_round", s.multiplayer_enemy_phase_started_round, UNSAVED);

@@ -36,6 +36,12 @@ class Services {
   virtual void record_instability(int64_t /*value*/) {}
   // Collection: marks cards discovered (the witch's codex cards).
   virtual void discover_character_cards(const std::vector<std::string>& /*card_ids*/) {}
+  // Marks a starting buff of the character discovered.
+  virtual void discover_character_buff(std::string_view /*character_id*/, std::string_view /*buff_id*/) {}
+  // A run began; a run ended (won or not), including one given up for a new game.
+  virtual void record_run_start(std::string_view /*character_id*/, int64_t /*difficulty*/) {}
+  virtual void record_run_finished(bool /*victory*/, int64_t /*difficulty*/,
+                                   std::string_view /*character_id*/) {}
 
   // Permanent talents, read from the snapshot taken at run start. The default knows no talent
   // table: ranks come from `run_talent_snapshot`, values are 0.

@@ -13,6 +13,7 @@
 namespace qv {
 
 class Image;
+class Tween;
 
 struct ShellNodes {
   Ref<Control> root;  // the page-covering root control
@@ -47,6 +48,8 @@ struct ScreenRefs {
   Ref<Control> combat_deck_button, combat_settings_button;
   Ref<Control> map_deck_button, map_settings_button;
   Ref<Control> passive_icon;
+  // The opening comic's page: its full-page control, picture, caption box and skip button.
+  Ref<Control> opening_comic_overlay, opening_comic_art, opening_comic_copy, opening_comic_skip_button;
 };
 
 // Screen fields that outlive a teardown (selections a page returns to).
@@ -63,6 +66,16 @@ struct ScreenFields {
   // The hand-card drag: its data (empty when none) and the pointer in page units.
   Value active_drag_data = Value::object();
   Vec2 active_drag_pointer_position;
+  // The run intro's animation and its generation; a finish carrying an older one is stale.
+  std::shared_ptr<Tween> run_intro_tween;
+  int64_t run_intro_generation = 0;
+  // The opening comic: the page on show, its animation, and the generations that make a late
+  // auto-advance or skip-button hide harmless. The revealed skip button survives page changes.
+  int64_t opening_comic_page = 0;
+  int64_t opening_comic_generation = 0;
+  std::shared_ptr<Tween> opening_comic_tween;
+  bool opening_comic_skip_revealed = false;
+  int64_t opening_comic_skip_reveal_generation = 0;
 };
 
 // The full paths of the five save files, computed once when the game starts.
