@@ -8,6 +8,7 @@
 #include "front_end/main_menu.h"
 #include "game/game.h"
 #include "game/services.h"
+#include "platform/canvas.h"
 #include "platform/controls/button.h"
 #include "platform/controls/label.h"
 #include "platform/controls/panel.h"
@@ -65,6 +66,35 @@ StyleFlat clear_style() {
   return s;
 }
 
+// The hover frame: a 3 px accent border, radius 4, with a 4 px accent glow at 22 % outside it. The
+// glow is drawn as rings around the border, not as a box under it: under the transparent fill a
+// box shadow would tint the whole building picture.
+class HubHoverFrame : public Control {
+ public:
+  explicit HubHoverFrame(Color accent) : Control("hover_frame"), accent_(accent) {
+    set_mouse_filter(MouseFilter::ignore);
+  }
+  void draw(Canvas& c) override {
+    const Rect2 box(Vec2(0, 0), get_size());
+    for (int i = 4; i >= 1; --i) {
+      const float grow = static_cast<float>(i) - 0.5f;
+      StyleFlat ring = clear_style();
+      ring.set_border_width_all(1);
+      ring.border_color = with_alpha(accent_, 0.22f * (1.0f - (grow - 0.5f) / 4.0f));
+      ring.set_corner_radius_all(4 + grow);
+      c.draw_style_box(ring, box.grow(grow + 0.5f));
+    }
+    StyleFlat border = clear_style();
+    border.set_border_width_all(3);
+    border.border_color = accent_;
+    border.set_corner_radius_all(4);
+    c.draw_style_box(border, box);
+  }
+
+ private:
+  Color accent_;
+};
+
 void add_building(Game& g, const HubBuilding& b) {
   Game* game = &g;
   const std::string id(b.id);
@@ -87,16 +117,7 @@ void add_building(Game& g, const HubBuilding& b) {
 
   // The frame shows while the building is hovered or focused: leaving with the pointer keeps the
   // frame of a focused building.
-  StyleFlat frame_style = clear_style();
-  frame_style.set_border_width_all(3);
-  frame_style.border_color = b.accent;
-  frame_style.set_corner_radius_all(4);
-  frame_style.shadow_color = with_alpha(b.accent, 0.22f);
-  frame_style.shadow_size = 4;
-  auto* frame = button->make_child<Panel>();
-  frame->set_name("hover_frame");
-  frame->add_theme_style_override("panel", frame_style);
-  frame->set_mouse_filter(MouseFilter::ignore);
+  auto* frame = button->make_child<HubHoverFrame>(b.accent);
   frame->set_rect(Rect2(Vec2(0, 0), b.icon_rect.size));
   frame->hide();
   auto update = [button, frame] { frame->set_visible(button->is_hovered() || button->has_focus()); };
