@@ -213,11 +213,15 @@ void show_tower_choice(Game& g) {
       g, "继续上一局", r(475, 286, 330, 56), [game] { continue_saved_game(*game); }, Palette::RED, overlay,
       20);
   resume->set_meta("tower_action", "continue");
+  // The joypad's first focus goes to the highest priority that can take it: continue when it is
+  // enabled, else a new game.
+  resume->set_meta("controller_focus_priority", 100);
   resume->set_disabled(!has_save);
   Button* fresh = add_button(
       g, "开始新游戏", r(475, 356, 330, 56), [game] { show_new_game_confirmation(*game); },
       Palette::BLUE_GRAY, overlay, 20);
   fresh->set_meta("tower_action", "new_game");
+  fresh->set_meta("controller_focus_priority", 90);
   Button* back = add_button(
       g, "返回城镇", r(475, 428, 330, 48), [game] { close_tower_choice(*game); }, Palette::MUTED, overlay,
       17);
