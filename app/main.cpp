@@ -10,6 +10,8 @@
 #include "core/command_line.h"
 #include "core/log.h"
 #include "core/profile_lock.h"
+#include "core/paths.h"
+#include "front_end/front_end.h"
 #include "game/game.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -82,7 +84,9 @@ int main(int argc, char** argv) {
   // Music, the sound players, then the combat screen's presentation (which plays the rules' sound
   // requests through those players) and its slots.
   qv::install_shell_audio(game);
+  // Screen installers in layer order, each wrapping the screen slot the one before filled.
   qv::install_combat_screen(game);
+  qv::install_front_end(game);
   qv::start_game(game, tree);
   const int code = engine.run();
   // The tree goes first, so every node's exit notification runs, then the services.

@@ -32,6 +32,8 @@ class CoopCardHooks {
   virtual Value capture_shared_enemy_state(const Game&) { return Value::object(); }
   // Hands a started combat over to the co-op sync, which frees the input when the host begins.
   virtual void begin_multiplayer_combat_sync(Game&) {}
+  // Stops the pending-card highlight of a co-op card request (the default forgets the request).
+  virtual void clear_multiplayer_card_feedback(Game&);
 };
 
 // The installed hooks (the offline default unless co-op or a test installs others).

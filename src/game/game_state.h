@@ -619,6 +619,9 @@ struct MultiplayerState {
   // Transaction keys ("owner:request") already written to the battle log.
   std::set<std::string> multiplayer_logged_card_actions;
   int64_t multiplayer_map_seed = 0;
+  bool multiplayer_applying_node = false;  // a co-op node choice is being applied
+  // Raised by every run start and never reset, so a combat-sync retry of an older run is stale.
+  int64_t multiplayer_combat_sync_generation = 0;
   int64_t multiplayer_pending_card_index = -1;
   int64_t multiplayer_round_number = -1;
   int64_t multiplayer_enemy_phase_started_round = -1;
@@ -651,6 +654,8 @@ template <StateOf<MultiplayerState> S, class F>
 void visit_fields(S& s, F&& f) {
   f("multiplayer_logged_card_actions", s.multiplayer_logged_card_actions, UNSAVED);
   f("multiplayer_map_seed", s.multiplayer_map_seed, UNSAVED);
+  f("multiplayer_applying_node", s.multiplayer_applying_node, UNSAVED);
+  f("multiplayer_combat_sync_generation", s.multiplayer_combat_sync_generation, UNSAVED);
   f("multiplayer_pending_card_index", s.multiplayer_pending_card_index, UNSAVED);
   f("multiplayer_round_number", s.multiplayer_round_number, UNSAVED);
   f("multiplayer_enemy_phase_started_round", s.multiplayer_enemy_phase_started_round, UNSAVED);

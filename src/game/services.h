@@ -42,6 +42,10 @@ class Services {
   virtual void ensure_combat_active(std::string_view /*context*/) {}
   // The floor just entered (node entry, and a restored run).
   virtual void record_floor_reached(int64_t /*floor*/) {}
+  // A run began; a run ended (won or not), including one given up for a new game.
+  virtual void record_run_start(std::string_view /*character_id*/, int64_t /*difficulty*/) {}
+  virtual void record_run_finished(bool /*victory*/, int64_t /*difficulty*/,
+                                   std::string_view /*character_id*/) {}
 
   // Permanent talents, read from the snapshot taken at run start. The default knows no talent
   // table: ranks come from `run_talent_snapshot`, values are 0.

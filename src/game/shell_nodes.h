@@ -14,6 +14,7 @@
 namespace qv {
 
 class Image;
+class Tween;
 
 struct ShellNodes {
   Ref<Control> root;  // the page-covering root control
@@ -60,6 +61,8 @@ struct ScreenRefs {
   std::vector<Ref<Control>> multiplayer_party_art_nodes;  // the co-op party, in lobby order
   std::vector<Ref<Control>> hand_buttons;                 // the hand's card widgets, in hand order
   Ref<Control> run_relic_display;
+  // The opening comic's page: its full-page control, picture, caption box and skip button.
+  Ref<Control> opening_comic_overlay, opening_comic_art, opening_comic_copy, opening_comic_skip_button;
 };
 
 // Screen fields that outlive a teardown (selections a page returns to).
@@ -80,6 +83,16 @@ struct ScreenFields {
   bool combat_render_pending_after_drag = false;
   // The lobby's member ids when the combat page was last built (empty outside co-op).
   std::vector<int64_t> combat_multiplayer_member_ids;
+  // The run intro's animation and its generation; a finish carrying an older one is stale.
+  std::shared_ptr<Tween> run_intro_tween;
+  int64_t run_intro_generation = 0;
+  // The opening comic: the page on show, its animation, and the generations that make a late
+  // auto-advance or skip-button hide harmless. The revealed skip button survives page changes.
+  int64_t opening_comic_page = 0;
+  int64_t opening_comic_generation = 0;
+  std::shared_ptr<Tween> opening_comic_tween;
+  bool opening_comic_skip_revealed = false;
+  int64_t opening_comic_skip_reveal_generation = 0;
 };
 
 // The full paths of the five save files, computed once when the game starts.

@@ -37,6 +37,10 @@ class RecordingCoopHooks : public CoopCardHooks {
     return shared_enemy_state;
   }
   void begin_multiplayer_combat_sync(Game&) override { calls.push_back("begin_multiplayer_combat_sync"); }
+  void clear_multiplayer_card_feedback(Game& g) override {
+    calls.push_back("clear_multiplayer_card_feedback");
+    CoopCardHooks::clear_multiplayer_card_feedback(g);
+  }
 
  private:
   CoopCardHooks* previous_;

@@ -27,6 +27,14 @@ class RecordingServices : public Services {
   std::vector<int64_t> familiar_commands;
   std::vector<int64_t> instability;
   std::vector<std::string> discovered_cards;
+  std::vector<std::pair<std::string, std::string>> discovered_buffs;  // (character, buff)
+  std::vector<std::pair<std::string, int64_t>> run_starts;            // (character, difficulty)
+  struct RunFinished {
+    bool victory;
+    int64_t difficulty;
+    std::string character;
+  };
+  std::vector<RunFinished> runs_finished;
   std::map<std::string, int64_t, std::less<>> talent_values;
   std::map<std::string, int64_t, std::less<>> talent_ranks;
   std::map<int64_t, std::string> sender_names;
@@ -44,6 +52,15 @@ class RecordingServices : public Services {
   void record_instability(int64_t value) override { instability.push_back(value); }
   void discover_character_cards(const std::vector<std::string>& ids) override {
     discovered_cards.insert(discovered_cards.end(), ids.begin(), ids.end());
+  }
+  void discover_character_buff(std::string_view character, std::string_view buff) override {
+    discovered_buffs.emplace_back(character, buff);
+  }
+  void record_run_start(std::string_view character, int64_t difficulty) override {
+    run_starts.emplace_back(character, difficulty);
+  }
+  void record_run_finished(bool victory, int64_t difficulty, std::string_view character) override {
+    runs_finished.push_back({victory, difficulty, std::string(character)});
   }
 
   int64_t meta_talent_value(const Game&, std::string_view id) const override {
