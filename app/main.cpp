@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@
 #include "core/log.h"
 #include "core/profile_lock.h"
 #include "game/game.h"
+#include "online/project_settings.h"
+#include "online/steam_api_offline.h"
+#include "online/steam_multiplayer_service.h"
+#include "online/steam_rich_presence.h"
+#include "online/steam_service.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/joypad.h"
@@ -78,6 +84,32 @@ int main(int argc, char** argv) {
   qv::install_shell_audio(game);
   qv::ShellAudioPresentation sounds(game);
   game.presentation = &sounds;
+  // The online services: a development flag picks a backend; otherwise the build's switches hold.
+  if (!opts.online.empty()) {
+    game.distribution.STEAM_ENABLED = true;
+    game.distribution.MULTIPLAYER_ENABLED = true;
+  }
+  if (game.distribution.STEAM_ENABLED || game.distribution.MULTIPLAYER_ENABLED) {
+    std::unique_ptr<qv::SteamApi> api;
+    if (opts.online == "offline") {
+      api = std::make_unique<qv::OfflineSteamApi>();
+    } else if (!opts.online.empty()) {
+      qv::log_warning("The local-network backend is not part of this build.");
+    }
+    const qv::ProjectSettings settings;
+    // Beside the game's root, never under it: a teardown frees the root's other children.
+    auto* steam = tree.root()->add_child(
+        std::make_unique<qv::SteamService>(game.distribution, settings, std::move(api)));
+    auto* coop = tree.root()->add_child(
+        std::make_unique<qv::SteamMultiplayerService>(game.distribution, settings, steam));
+    coop->set_launch_tokens(opts.launch_tokens);
+    coop->install(game);
+    qv::Ref<qv::SteamService> steam_ref(steam);
+    qv::Ref<qv::SteamMultiplayerService> coop_ref(coop);
+    game.hooks.push_rich_presence = [steam_ref, coop_ref](qv::Game& g) {
+      if (auto* s = steam_ref.get()) s->update_rich_presence(qv::SteamRichPresence::build(g, coop_ref.get()));
+    };
+  }
   qv::start_game(game, tree);
   const int code = engine.run();
   // The tree goes first, so every node's exit notification runs, then the services.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/lobby_member.h"
 #include "game/screen_id.h"
 
 namespace qv {
@@ -73,6 +74,19 @@ struct ShellHooks {
   // Whether a co-op signal is bound to its handler, and binding it.
   std::function<bool(std::string_view signal)> multiplayer_signal_connected;
   std::function<void(Game&, std::string_view signal)> connect_multiplayer_signal;
+  // The lobby's members and the local player's place in it (offline: none, id 0).
+  std::function<std::vector<LobbyMember>(const Game&)> members;
+  std::function<int64_t(const Game&)> local_steam_id;
+  std::function<bool(const Game&, int64_t steam_id)> has_member;
+  std::function<int64_t(const Game&)> lobby_owner_id;
+  std::function<bool(const Game&)> is_host;
+  std::function<bool(const Game&, std::string_view screen, int64_t floor)> all_members_at_screen;
+  std::function<bool(Game&, std::string_view key, std::string_view value)> set_member_data;
+  std::function<std::string(const Game&, int64_t steam_id, std::string_view key)> get_member_data;
+  // Publishes the local progress once the co-op game runs (only what changed).
+  std::function<void(Game&, const std::string& character, int64_t floor, int64_t hp, int64_t max_hp,
+                     std::string_view screen, int64_t block, bool turn_ready, bool defeated)>
+      update_progress;
 
   // Joypad layer.
   std::function<void(Game&)> refresh_connected_controller;
