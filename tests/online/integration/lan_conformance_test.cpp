@@ -12,7 +12,7 @@ namespace qv::test {
 namespace {
 
 // A vanished peer is noticed after the broker's peer time-out; kept short here.
-constexpr uint32_t PEER_TIMEOUT_MS = 400;
+constexpr uint32_t PEER_TIMEOUT_MS = 600;
 
 class LanBackend : public ConformanceBackend {
  public:

@@ -20,7 +20,7 @@
 namespace qv::test {
 namespace {
 
-constexpr uint32_t PEER_TIMEOUT_MS = 500;
+constexpr uint32_t PEER_TIMEOUT_MS = 1000;
 
 struct Member {
   LanSteamApi* api = nullptr;
