@@ -45,6 +45,8 @@ InitResult LanSteamApi::init(int64_t app_id) {
     close_host();
     return unreachable;
   }
+  // A broker silent this long is gone (its own default for us is the same).
+  enet_peer_timeout(peer_, 0, LOST_AFTER_MS, LOST_AFTER_MS);
   app_id_ = app_id;
   // At most a second for the connection and the welcome, whatever arrives meanwhile.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WELCOME_WAIT_MS);

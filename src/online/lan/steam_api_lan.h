@@ -27,6 +27,7 @@ namespace qv {
 class LanSteamApi final : public LobbyClient {
  public:
   static constexpr uint32_t WELCOME_WAIT_MS = 1000;
+  static constexpr uint32_t LOST_AFTER_MS = 5000;
 
   LanSteamApi(std::string host, uint16_t port, std::string persona_name);
   ~LanSteamApi() override;
