@@ -14,8 +14,11 @@ std::optional<Value> decode_lan_packet(const uint8_t* data, size_t size, size_t 
 }
 
 bool send_lan_message(ENetPeer* peer, const Value& message, bool reliable) {
+  return peer != nullptr && send_lan_text(peer, encode_wire_message(message), reliable);
+}
+
+bool send_lan_text(ENetPeer* peer, std::string_view text, bool reliable) {
   if (peer == nullptr) return false;
-  const std::string text = encode_wire_message(message);
   ENetPacket* packet = enet_packet_create(text.data(), text.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
   if (packet == nullptr) return false;
   const uint8_t channel = reliable ? LAN_RELIABLE_CHANNEL : LAN_UNRELIABLE_CHANNEL;

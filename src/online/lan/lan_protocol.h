@@ -32,6 +32,8 @@ std::optional<Value> decode_lan_packet(const uint8_t* data, size_t size, size_t 
 // Sends one message to a peer: reliable on channel 0, or unreliable on channel 1. False when it
 // could not be queued.
 bool send_lan_message(ENetPeer* peer, const Value& message, bool reliable = true);
+// The same for a message already encoded.
+bool send_lan_text(ENetPeer* peer, std::string_view text, bool reliable = true);
 // Starts ENet once per process.
 bool ensure_enet();
 

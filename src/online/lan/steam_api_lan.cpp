@@ -169,8 +169,9 @@ OpResult LanSteamApi::transmit(const Value& op) {
   if (!connected()) return OpResult::refused;
   const Value* reliable = find_field(op, "reliable");
   const bool unreliable = reliable && reliable->is_boolean() && !reliable->get<bool>();
-  if (encode_wire_message(op).size() > LAN_MAX_REQUEST_BYTES) return OpResult::malformed;
-  if (!send_lan_message(peer_, op, !unreliable)) return OpResult::refused;
+  const std::string text = encode_wire_message(op);
+  if (text.size() > LAN_MAX_REQUEST_BYTES) return OpResult::malformed;
+  if (!send_lan_text(peer_, text, !unreliable)) return OpResult::refused;
   enet_host_flush(host_);
   return OpResult::done;
 }
