@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@
 #include "core/paths.h"
 #include "front_end/front_end.h"
 #include "game/game.h"
+#include "online/lan/lan_service_node.h"
+#include "online/lan/steam_api_lan.h"
+#include "online/project_settings.h"
+#include "online/steam_api_offline.h"
+#include "online/steam_multiplayer_service.h"
+#include "online/steam_rich_presence.h"
+#include "online/steam_service.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/joypad.h"
@@ -33,6 +41,16 @@ void report_folder_in_use(const std::string& folder, bool headless) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "The Quorvale", "另一个游戏进程正在使用这个存档目录。",
                            nullptr);
   SDL_Quit();
+}
+
+// The local-network user's name: the flag, else $QUORVALE_PERSONA, else the login name.
+std::string lan_persona(const std::string& flag) {
+  if (!flag.empty()) return flag;
+  for (const char* var : {"QUORVALE_PERSONA", "USER", "LOGNAME"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return v;
+  }
+  return "player";
 }
 
 }  // namespace
@@ -87,6 +105,41 @@ int main(int argc, char** argv) {
   // Screen installers in layer order, each wrapping the screen slot the one before filled.
   qv::install_combat_screen(game);
   qv::install_front_end(game);
+  // The online services: a development flag picks a backend; otherwise the build's switches hold.
+  if (!opts.online.empty()) {
+    game.distribution.STEAM_ENABLED = true;
+    game.distribution.MULTIPLAYER_ENABLED = true;
+  }
+  if (game.distribution.STEAM_ENABLED || game.distribution.MULTIPLAYER_ENABLED) {
+    std::unique_ptr<qv::SteamApi> api;
+    qv::LanSteamApi* lan = nullptr;
+    if (opts.online == "offline") {
+      api = std::make_unique<qv::OfflineSteamApi>();
+    } else if (!opts.online.empty()) {
+      // "lan:HOST:PORT"; the parser has checked the form already.
+      const std::string rest = opts.online.substr(4);
+      const size_t colon = rest.rfind(':');
+      lan =
+          new qv::LanSteamApi(rest.substr(0, colon), static_cast<uint16_t>(std::stoi(rest.substr(colon + 1))),
+                              lan_persona(opts.persona));
+      api.reset(lan);
+    }
+    const qv::ProjectSettings settings;
+    // Beside the game's root, never under it: a teardown frees the root's other children.
+    auto* steam = tree.root()->add_child(
+        std::make_unique<qv::SteamService>(game.distribution, settings, std::move(api)));
+    auto* coop = tree.root()->add_child(
+        std::make_unique<qv::SteamMultiplayerService>(game.distribution, settings, steam));
+    // The connection is serviced every frame, paused or not, so no pause times the player out.
+    if (lan) tree.root()->add_child(std::make_unique<qv::LanServiceNode>(steam, lan));
+    coop->set_launch_tokens(opts.launch_tokens);
+    coop->install(game);
+    qv::Ref<qv::SteamService> steam_ref(steam);
+    qv::Ref<qv::SteamMultiplayerService> coop_ref(coop);
+    game.hooks.push_rich_presence = [steam_ref, coop_ref](qv::Game& g) {
+      if (auto* s = steam_ref.get()) s->update_rich_presence(qv::SteamRichPresence::build(g, coop_ref.get()));
+    };
+  }
   qv::start_game(game, tree);
   const int code = engine.run();
   // The tree goes first, so every node's exit notification runs, then the services.

@@ -8,11 +8,16 @@
 namespace qv {
 
 struct LaunchOptions {
-  bool headless = false;       // no window, no audio device
+  bool headless = false;  // no window, no audio device
   bool show_version = false;
   bool show_help = false;
-  int frames = -1;             // stop after this many frames (-1: run until quit)
-  std::string connect_lobby;   // "+connect_lobby <id>" or "+connect_lobby=<id>"
+  int frames = -1;            // stop after this many frames (-1: run until quit)
+  std::string connect_lobby;  // "+connect_lobby <id>" or "+connect_lobby=<id>"
+  // Development: "offline" or "lan:HOST:PORT" turns the online services on with that backend.
+  std::string online;
+  std::string persona;  // the local-network user's name
+  // The launch tokens in order: the "+connect_lobby" forms, then everything after "--".
+  std::vector<std::string> launch_tokens;
 };
 
 struct ParseResult {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/lobby_member.h"
 #include "game/screen_id.h"
 
 namespace qv {
@@ -20,18 +21,6 @@ struct Game;
 class Node;
 class Control;
 struct InputEvent;
-
-// A co-op lobby member as the combat page shows it; offline there are none.
-struct LobbyMember {
-  int64_t steam_id = 0;
-  std::string name;
-  std::string character = "witch";
-  int64_t hp = 0;
-  int64_t max_hp = 1;
-  int64_t block = 0;
-  bool turn_ready = false;
-  bool defeated = false;
-};
 
 struct ShellHooks {
   // Screens: the default sets `current_screen` and runs the teardown (a blank page). The main-menu
@@ -81,13 +70,23 @@ struct ShellHooks {
   std::function<bool(const Game&)> is_in_lobby;
   std::function<void(Game&)> leave_lobby;
   std::function<int64_t(const Game&)> member_count;
-  // The lobby's members in lobby order, and this player's Steam id (offline: none, 0).
-  std::function<std::vector<LobbyMember>(const Game&)> members;
-  std::function<int64_t(const Game&)> local_steam_id;
   std::function<void(Game&)> sync_multiplayer_progress;
   // Whether a co-op signal is bound to its handler, and binding it.
   std::function<bool(std::string_view signal)> multiplayer_signal_connected;
   std::function<void(Game&, std::string_view signal)> connect_multiplayer_signal;
+  // The lobby's members and the local player's place in it (offline: none, id 0).
+  std::function<std::vector<LobbyMember>(const Game&)> members;
+  std::function<int64_t(const Game&)> local_steam_id;
+  std::function<bool(const Game&, int64_t steam_id)> has_member;
+  std::function<int64_t(const Game&)> lobby_owner_id;
+  std::function<bool(const Game&)> is_host;
+  std::function<bool(const Game&, std::string_view screen, int64_t floor)> all_members_at_screen;
+  std::function<bool(Game&, std::string_view key, std::string_view value)> set_member_data;
+  std::function<std::string(const Game&, int64_t steam_id, std::string_view key)> get_member_data;
+  // Publishes the local progress once the co-op game runs (only what changed).
+  std::function<void(Game&, const std::string& character, int64_t floor, int64_t hp, int64_t max_hp,
+                     std::string_view screen, int64_t block, bool turn_ready, bool defeated)>
+      update_progress;
 
   // Joypad layer.
   std::function<void(Game&)> refresh_connected_controller;

@@ -221,9 +221,30 @@ TEST(CombatPage, NinjaEscapeButton) {
 }
 
 std::vector<LobbyMember> three_members() {
-  return {{11, "墨客", "priest", 30, 60, 0, false, false},
-          {22, "本机", "ninja", 0, 0, 0, false, false},
-          {33, "远客", "no_such_character", 12, 40, 5, true, false}};
+  return {{.steam_id = 11,
+           .name = "墨客",
+           .character = "priest",
+           .hp = 30,
+           .max_hp = 60,
+           .block = 0,
+           .turn_ready = false,
+           .defeated = false},
+          {.steam_id = 22,
+           .name = "本机",
+           .character = "ninja",
+           .hp = 0,
+           .max_hp = 0,
+           .block = 0,
+           .turn_ready = false,
+           .defeated = false},
+          {.steam_id = 33,
+           .name = "远客",
+           .character = "no_such_character",
+           .hp = 12,
+           .max_hp = 40,
+           .block = 5,
+           .turn_ready = true,
+           .defeated = false}};
 }
 
 TEST(CombatPage, CoopPartyDisplay) {

@@ -18,11 +18,60 @@ TEST(CommandLine, ParsesKnownFlags) {
 }
 
 TEST(CommandLine, RejectsBadArguments) {
-  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-           {"--no-such-flag"}, {"--frames"}, {"--frames", "x"}, {"--frames=-1"}, {"--frames", "5x"},
-           {"+connect_lobby"}, {"+connect_lobby="}, {"headless"}}) {
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--no-such-flag"},
+                                                                            {"--frames"},
+                                                                            {"--frames", "x"},
+                                                                            {"--frames=-1"},
+                                                                            {"--frames", "5x"},
+                                                                            {"+connect_lobby"},
+                                                                            {"+connect_lobby="},
+                                                                            {"headless"},
+                                                                            {"--online"},
+                                                                            {"--online", "steam"},
+                                                                            {"--online", "lan:"},
+                                                                            {"--online", "lan:host"},
+                                                                            {"--online", "lan:host:0"},
+                                                                            {"--online", "lan::9"},
+                                                                            {"--online=lan:127.0.0.1:70000"},
+                                                                            {"--persona"}}) {
     EXPECT_FALSE(parse_command_line(bad).ok()) << bad[0];
   }
+}
+
+TEST(CommandLine, LaunchTokensKeepTheirOrderWithOrWithoutQuotes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string lobby;
+    std::vector<std::string> tokens;
+  };
+  const Case cases[] = {
+      {{"+connect_lobby", "123"}, "123", {"+connect_lobby", "123"}},
+      {{"\"+connect_lobby\"", "\"123\""}, "123", {"\"+connect_lobby\"", "\"123\""}},
+      {{"\"+connect_lobby=123\""}, "123", {"\"+connect_lobby=123\""}},
+      {{"+connect_lobby=1", "--", "+connect_lobby", "9", "x"},
+       "1",
+       {"+connect_lobby=1", "+connect_lobby", "9", "x"}},
+      {{"--", "--not-a-flag"}, "", {"--not-a-flag"}},
+  };
+  for (const Case& c : cases) {
+    auto r = parse_command_line(c.args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.connect_lobby, c.lobby);
+    EXPECT_EQ(r.options.launch_tokens, c.tokens);
+  }
+}
+
+TEST(CommandLine, DevelopmentOnlineFlags) {
+  auto r = parse_command_line({"--online", "offline", "--persona=Lin"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.online, "offline");
+  EXPECT_EQ(r.options.persona, "Lin");
+  auto lan = parse_command_line({"--online=lan:127.0.0.1:27015"});
+  ASSERT_TRUE(lan.ok()) << lan.error;
+  EXPECT_EQ(lan.options.online, "lan:127.0.0.1:27015");
+  const std::string usage = usage_text("quorvale");
+  EXPECT_NE(usage.find("--online"), std::string::npos);
+  EXPECT_NE(usage.find("--persona"), std::string::npos);
 }
 
 }  // namespace

@@ -137,6 +137,9 @@ TEST(Program, CommandLine) {
       {{"--help"}, 0, "--headless"},
       {{"--frames", "many"}, 2, "--headless"},  // usage after the error
       {{"--no-such-flag"}, 2, "--headless"},
+      {{"--headless", "--online", "offline", "--frames", "30"}, 0, "Steam is not running."},
+      {{"--headless", "--frames", "5", "+connect_lobby=123"}, 0, "screen: main_menu"},
+      {{"--headless", "--online", "lan:nowhere"}, 2, "--online"},
   };
   ScratchHome home;
   for (const Case& k : cases) {
@@ -147,6 +150,13 @@ TEST(Program, CommandLine) {
     EXPECT_EQ(code, k.code) << line << "\n" << c.text;
     EXPECT_NE(c.text.find(k.says), std::string::npos) << line << "\n" << c.text;
   }
+}
+
+TEST(Program, BuildDefaultsStartNoPlatform) {
+  ScratchHome home;
+  Child c = start({"--headless", "--frames", "5"});
+  EXPECT_EQ(c.finish(), 0) << c.text;
+  EXPECT_EQ(c.text.find("Steam"), std::string::npos) << c.text;
 }
 
 TEST(Program, InAWindowShowsTheSplashThenTheMainPageAndClosesCleanly) {

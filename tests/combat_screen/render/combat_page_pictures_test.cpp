@@ -140,9 +140,30 @@ TEST(CombatPagePictures, CoopPartyOfThree) {
   five_cards(p);
   p.game.run.game_mode = "multiplayer";
   p.game.hooks.members = [](const Game&) {
-    return std::vector<LobbyMember>{{11, "砚台", "priest", 41, 60, 6, false, false},
-                                    {22, "我方执笔", "witch", 0, 1, 0, false, false},
-                                    {33, "纸鸢", "ninja", 0, 52, 0, true, true}};
+    return std::vector<LobbyMember>{{.steam_id = 11,
+                                     .name = "砚台",
+                                     .character = "priest",
+                                     .hp = 41,
+                                     .max_hp = 60,
+                                     .block = 6,
+                                     .turn_ready = false,
+                                     .defeated = false},
+                                    {.steam_id = 22,
+                                     .name = "我方执笔",
+                                     .character = "witch",
+                                     .hp = 0,
+                                     .max_hp = 1,
+                                     .block = 0,
+                                     .turn_ready = false,
+                                     .defeated = false},
+                                    {.steam_id = 33,
+                                     .name = "纸鸢",
+                                     .character = "ninja",
+                                     .hp = 0,
+                                     .max_hp = 52,
+                                     .block = 0,
+                                     .turn_ready = true,
+                                     .defeated = true}};
   };
   p.game.hooks.local_steam_id = [](const Game&) -> int64_t { return 22; };
   p.game.combat.witch_familiar = "raven";

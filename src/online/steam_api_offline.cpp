@@ -1,0 +1,1 @@
+#include "online/steam_api_offline.h"
