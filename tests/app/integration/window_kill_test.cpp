@@ -72,14 +72,16 @@ TEST(Program, WindowEndedFromOutsideShutsDownInOrder) {
       {"window manager's close", ask_to_close, "Stopped after"},
       {"X server's client kill", kill_client, "lost the connection to the X server"},
   };
-  test::ScratchProfile profile("quorvale_window_kill_test");
+  const test::ScratchFolder profile("quorvale_window_kill_test");
+  test::Launch launch;
+  launch.env["QUORVALE_USER_DIR"] = profile.root.string();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.how);
-    test::ProgramChild c = test::start_program({});
+    test::ProgramChild c = test::start_program(launch);
     ASSERT_TRUE(c.wait_for("screen: main_menu", std::chrono::seconds(60))) << c.text;
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const ::Window window = window_of(display, c.pid);
+    const ::Window window = window_of(display, c.pid());
     EXPECT_NE(window, 0u) << "no window with the game's _NET_WM_PID";
     if (window != 0) k.end(display, window);
     XSync(display, False);

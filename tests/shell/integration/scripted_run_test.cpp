@@ -1,6 +1,6 @@
 // One scripted run through the screen model, the page turn, the back chain and the pause menu,
 // headless and again in a real window (under an Xvfb of its own when no display is set; skipped
-// when none can be had). A picture per step goes to render_out/.
+// when no X server can be had). A picture per step goes to render_out/.
 //
 // main page -> map (run header, run active; the page turns forward) -> Escape -> pause menu ->
 // "设置" -> pause settings -> Escape -> menu -> Escape -> map -> deck page -> Escape -> map ->
@@ -187,7 +187,10 @@ TEST(ScriptedRun, InAWindow) {
   o.size = {1280, 720};
   o.vsync = false;
   o.hidden = true;
-  if (!w.has_display() && !w.open(o)) GTEST_SKIP() << "the X server refused a window";
+  // The suite's X server is up: a window it will not give is a fault, not a reason to skip.
+  if (!w.has_display()) {
+    ASSERT_TRUE(w.open(o)) << "the X server refused a window";
+  }
   set_text_locale("zh_CN");
   run_script(true);
 }
