@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "combat_screen/card_queues.h"
 #include "combat_screen/combat_presentation.h"
 #include "core/command_line.h"
 #include "core/log.h"
@@ -141,6 +142,8 @@ int main(int argc, char** argv) {
     };
   }
   qv::start_game(game, tree);
+  // Every card play goes through the single-player queue, headless and windowed alike.
+  qv::ensure_card_queue(game);
   const int code = engine.run();
   // The tree goes first, so every node's exit notification runs, then the services.
   engine.shut_down_tree();

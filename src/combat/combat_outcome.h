@@ -13,10 +13,6 @@ class CombatOutcomes {
   virtual ~CombatOutcomes() = default;
   virtual void combat_victory(Game& g, bool escaped);
   virtual void render_ending(Game& g, bool won);
-  // Whether the single-player card-play queue still holds plays (none until the queue exists).
-  virtual bool singleplayer_queue_busy(const Game&) const { return false; }
-  // The escape's portrait tween (0.18 s at speed 1); completes at once without a portrait.
-  virtual Task<WaitResult> animate_escape_portrait(Game&) { co_return WaitResult::done; }
 };
 
 // The process-wide outcome handler (the default one unless a screen or test installs another;

@@ -153,7 +153,7 @@ Task<void> animate_enemy_attack(Game& g, EnemyAttackResult result) {
     co_await play_combat_fx(g, "attack", FxTarget::enemy, FxTarget::player, 0, 0.32);
     p.animate_hp_bar(g, FxTarget::player, g.run.player_hp);
     if (result.dealt > 0) {
-      p.shake_art(g, FxTarget::player);
+      p.shake_art(g, FxTarget::player, 14.0);
       co_await play_damage_fx(g, FxTarget::player, result.dealt, "physical", 0.4);
     } else {
       co_await play_damage_fx(g, FxTarget::player, 0, "physical", 0.32);

@@ -28,6 +28,7 @@
 #include "core/log.h"
 #include "game/achievements.h"
 #include "game/battle_log.h"
+#include "game/card_play_queue.h"
 #include "game/coop_round_hooks.h"
 #include "game/game.h"
 #include "game/presentation.h"
@@ -415,7 +416,7 @@ Task<TurnOutcome> finish_enemy_round_and_start_next_turn(Game& g, bool player_wa
 
 Task<void> end_player_turn(Game& g) {
   CombatState& c = g.combat;
-  if (c.combat_animating || combat_outcomes().singleplayer_queue_busy(g)) co_return;
+  if (c.combat_animating || singleplayer_card_queue_busy()) co_return;
   c.combat_animating = true;
   g.presentation->lock_combat_input(g);
   if (is_multiplayer(g)) {

@@ -5,6 +5,7 @@
 
 #include "combat_screen/card_colors.h"
 #include "combat_screen/card_cost_display.h"
+#include "combat_screen/drag_drop.h"
 #include "content/card_keys.h"
 #include "content/game_data.h"
 #include "core/utf8.h"
@@ -198,16 +199,34 @@ void InkCardButton::show_replacement_text(const std::string& text) {
   add_theme_color_override("font_disabled_color", with_alpha(card_text_accent, 0.62f));
 }
 
+Value InkCardButton::get_drag_data(Vec2 local) {
+  // Only a playable card of the fan can be dragged; there is no drag picture.
+  if (!drag_enabled || is_disabled() || hand_index < 0) return Value();
+  return make_drag_payload(*this, local);
+}
+
 void InkCardButton::begin_direct_drag() {
   if (hover_tween) hover_tween->kill();
   hover_tween.reset();
   keyword_help_hidden.emit(this);
+  apply_text_colors(false);
+  hover_enabled = false;
+  set_rotation(0);
+  set_scale({1, 1});
+  set_z_index(DRAGGED_CARD_DRAW_ORDER);
+  // Drops reach what lies beneath the card.
   set_mouse_filter(MouseFilter::ignore);
 }
 
 void InkCardButton::restore_after_direct_drag(MouseFilter original_mouse_filter) {
+  apply_text_colors(false);
+  set_z_index(RESTORING_CARD_DRAW_ORDER);
+  hover_enabled = true;
   set_mouse_filter(original_mouse_filter);
-  set_hand_pose(resting_position, resting_rotation, resting_z_index);
+  start_pose_tween(resting_position, resting_rotation, 1, 0.2, Ease::out, [this] {
+    set_z_index(resting_z_index);
+    if (pointer_hovered || has_focus()) set_highlight(true);
+  });
 }
 
 Control* card_cost_icon(Control& card) {

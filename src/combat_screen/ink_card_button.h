@@ -65,6 +65,7 @@ class InkCardButton : public Button {
   // Hides the text layer and shows `text` as the centred caption (a sold shop card).
   void show_replacement_text(const std::string& text);
   // The drag of a hand card follows the pointer with the widget itself.
+  Value get_drag_data(Vec2 local) override;
   void begin_direct_drag();
   void restore_after_direct_drag(MouseFilter original_mouse_filter);
 

@@ -13,4 +13,8 @@ void set_singleplayer_card_queue(CardPlayQueue* queue) {
   current_queue = queue;
 }
 
+bool singleplayer_card_queue_busy() {
+  return current_queue && current_queue->busy();
+}
+
 }  // namespace qv

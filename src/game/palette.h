@@ -35,6 +35,10 @@ inline constexpr Color POISON_HP_PREVIEW = rgb_hex(0x687a3b);
 inline constexpr Color CARD_ATTACK_FILL = rgb_hex(0xefd4cf);
 inline constexpr Color CARD_DEFENSE_FILL = rgb_hex(0xd4e3e9);
 inline constexpr Color CARD_SKILL_FILL = rgb_hex(0xeee0aa);
+// Damage numbers of the status ticks.
+inline constexpr Color BURN_DAMAGE = BURN_HP_PREVIEW;
+inline constexpr Color POISON_DAMAGE = rgb_hex(0x4f8f3f);
+inline constexpr Color VIRULENT_DAMAGE = rgb_hex(0x963f73);
 
 // "X a": the colour with its alpha replaced by `a`.
 constexpr Color with_alpha(const Color& c, float a) {

@@ -119,6 +119,8 @@ void play_game_sfx_for_combat_fx(Game& g, std::string_view kind, int64_t value,
 }
 
 void spawn_damage_fx(Game& g, FxTarget target, int64_t value, std::string_view damage_type, double duration) {
+  // Nothing got through: no number and no sound (a blocked sound here would draw a pitch).
+  if (value <= 0) return;
   play_game_sfx_for_combat_fx(g, "hurt", value, damage_type);
   g.presentation->spawn_damage_fx(g, target, value, damage_type, duration);
 }

@@ -55,7 +55,7 @@ class Presentation {
   virtual void spawn_heal_fx(Game& g, FxTarget target, int64_t value, double duration = 0.48) = 0;
   virtual void flash_art(Game& g, FxTarget target, std::string_view color, double peak = 0.34) = 0;
   virtual void animate_hp_bar(Game& g, FxTarget target, int64_t value) = 0;
-  virtual void shake_art(Game& g, FxTarget target) = 0;
+  virtual void shake_art(Game& g, FxTarget target, double intensity = 12.0) = 0;
   // A floating damage number (drawing only: its sound is requested by qv::spawn_damage_fx).
   virtual void spawn_damage_fx(Game& g, FxTarget target, int64_t value, std::string_view damage_type,
                                double duration) = 0;
@@ -78,7 +78,9 @@ class Presentation {
 
   // Card play. `card_node` is the played widget, or an empty handle when the play has none; a
   // missing or freed widget makes the flight return at once. `card` is its effective record.
-  virtual void show_drag_target(Game&, bool /*show*/) {}
+  // The drop hint of a dragged card: its name and target ("enemy" or "player").
+  virtual void show_drag_target(Game&, bool /*show*/, std::string_view /*name*/ = "",
+                                std::string_view /*card_target*/ = "") {}
   virtual void pulse_combat_energy(Game&) {}
   // 0.32 s to the card's target, then its impact.
   virtual Task<WaitResult> animate_card_to_target(Game&, NodeHandle /*card_node*/, const Value& /*card*/) {
@@ -105,6 +107,8 @@ class Presentation {
   virtual Task<WaitResult> animate_end_turn_discard(Game&, std::vector<int64_t> /*indices*/) {
     co_return WaitResult::done;
   }
+  // The ninja's escape: the portrait slips away (0.18 s at speed 1); at once without a portrait.
+  virtual Task<WaitResult> animate_escape_portrait(Game&) { co_return WaitResult::done; }
   // The discard-pile button, when shown, takes the pile's new size.
   virtual void show_discard_pile_count(Game&, int64_t /*count*/) {}
 
@@ -127,7 +131,7 @@ class HeadlessPresentation : public Presentation {
   void spawn_heal_fx(Game&, FxTarget, int64_t, double) override {}
   void flash_art(Game&, FxTarget, std::string_view, double) override {}
   void animate_hp_bar(Game&, FxTarget, int64_t) override {}
-  void shake_art(Game&, FxTarget) override {}
+  void shake_art(Game&, FxTarget, double) override {}
   void spawn_damage_fx(Game&, FxTarget, int64_t, std::string_view, double) override {}
   void lock_combat_input(Game&) override {}
   void rebuild_combat_page(Game&) override {}
@@ -156,7 +160,8 @@ void play_card_sfx_at(Game& g, std::string_view kind, double pitch);
 // "virulent_poison" play "poison" higher and lower; a kind without a sound plays nothing).
 void play_game_sfx_for_combat_fx(Game& g, std::string_view kind, int64_t value,
                                  std::string_view label_style = "");
-// A damage number that is not waited for: its "hurt" sound, then the drawing.
+// A damage number that is not waited for: its "hurt" sound, then the drawing; nothing at all for a
+// value of 0 or less.
 void spawn_damage_fx(Game& g, FxTarget target, int64_t value, std::string_view damage_type = "direct",
                      double duration = 0.56);
 

@@ -81,6 +81,11 @@ struct ScreenFields {
   Vec2 active_drag_pointer_position;
   // A combat build was asked for during a drag; the drop builds the page.
   bool combat_render_pending_after_drag = false;
+  // The dragged hand widget, its grab point and its mouse mode before the drag, and the hint's pulse.
+  Ref<Control> active_drag_card;
+  Vec2 active_drag_pointer_offset;
+  MouseFilter active_drag_original_mouse_filter = MouseFilter::stop;
+  std::shared_ptr<Tween> drag_hint_tween;
   // The lobby's member ids when the combat page was last built (empty outside co-op).
   std::vector<int64_t> combat_multiplayer_member_ids;
   // The run intro's animation and its generation; a finish carrying an older one is stale.

@@ -243,13 +243,13 @@ TEST_F(EnemyAttackTest, AnimationShowsAmbushStrikeAndCounterInTurn) {
     std::vector<std::string> sounds;
   };
   const std::vector<std::string> hit = {"combat_fx:attack:enemy:player:0", "animate_hp_bar:player:70",
-                                        "shake_art:player", "damage_fx:player:5:physical"};
+                                        "shake_art:player:14", "damage_fx:player:5:physical"};
   const std::vector<std::string> blocked = {"combat_fx:attack:enemy:player:0", "animate_hp_bar:player:70",
                                             "damage_fx:player:0:physical"};
   const std::vector<std::string> ambush = {"combat_fx:attack:player:enemy:9", "animate_hp_bar:enemy:40",
-                                           "shake_art:enemy", "damage_fx:enemy:9:physical"};
+                                           "shake_art:enemy:12", "damage_fx:enemy:9:physical"};
   const std::vector<std::string> counter = {"combat_fx:attack:player:enemy:4", "animate_hp_bar:enemy:40",
-                                            "shake_art:enemy", "damage_fx:enemy:4:physical"};
+                                            "shake_art:enemy:12", "damage_fx:enemy:4:physical"};
   auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;

@@ -13,6 +13,7 @@
 #include "game/coop_round_hooks.h"
 #include "platform/control.h"
 #include "support/headless_driver.h"
+#include "support/recording_card_queue.h"
 #include "support/run_now.h"
 
 namespace qv {
@@ -170,6 +171,17 @@ TEST_F(TurnCycleTest, TicksDrawTheirEffectThenTheirNumber) {
   }
 }
 
+TEST_F(TurnCycleTest, EndOfTurnWaitsForTheQueuedPlays) {
+  test::RecordingCardQueue queue;
+  queue.holding = true;
+  const int64_t turn = c.enemy_turn;
+  run_now(end_player_turn(g));
+  EXPECT_EQ(c.enemy_turn, turn) << "refused while plays are queued";
+  queue.holding = false;
+  run_now(end_player_turn(g));
+  EXPECT_EQ(c.enemy_turn, turn + 1);
+}
+
 TEST_F(TurnCycleTest, MerchantDebt) {
   struct Case {
     int64_t debt, money, hp;
@@ -193,6 +205,10 @@ TEST_F(TurnCycleTest, MerchantDebt) {
     EXPECT_EQ(h2.combat().merchant_debt, 0);
     EXPECT_EQ(h2.services.debts_repaid, k.repaid);
     EXPECT_EQ(h2.last_log(), k.last);
+    // A loss of 0 shows no number and requests no sound (nor draws its pitch).
+    const bool lost = k.hp_after < k.hp;
+    EXPECT_EQ(h2.presentation.count_calls("spawn_damage_fx"), lost ? 1u : 0u) << k.debt << "/" << k.money;
+    for (const auto& s : h2.presentation.sounds) EXPECT_NE(s.kind, "block_hit");
   }
   test::GameHarness h3;
   h3.set_character("merchant", "merchant_grace_period");

@@ -7,6 +7,7 @@
 #include "combat/combat_outcome.h"
 #include "combat/ninja_escape.h"
 #include "combat_fixture.h"
+#include "support/recording_card_queue.h"
 #include "support/run_now.h"
 
 namespace qv {
@@ -14,28 +15,23 @@ namespace {
 
 using test::run_now;
 
-// Records the victory and can hold plays in the queue or leave the screen during the tween.
+// Records the victory.
 class FakeOutcomes : public CombatOutcomes {
  public:
-  bool busy = false;
-  bool leave_screen = false;
   int victories = 0;
   bool escaped = false;
   void combat_victory(Game&, bool e) override {
     ++victories;
     escaped = e;
   }
-  bool singleplayer_queue_busy(const Game&) const override { return busy; }
-  Task<WaitResult> animate_escape_portrait(Game& g) override {
-    if (leave_screen) g.shell.current_screen = ScreenId::main_menu;
-    co_return WaitResult::cancelled;
-  }
 };
 
 class EscapeTest : public test::CombatTest {
  protected:
   FakeOutcomes outcomes;
+  test::RecordingCardQueue queue;
   void SetUp() override {
+    h.presentation.cancel_waits = true;  // the escape goes on the same way when its tween is cut
     start({"origami_hound"}, "ninja", "ninja_double_smoke_escape");
     g.run.ninja_escape_uses_remaining = 2;
     g.run.ninja_escape_available = true;
@@ -61,21 +57,23 @@ TEST_F(EscapeTest, TwoUsesThenNone) {
 TEST_F(EscapeTest, RefusalsSpendNothing) {
   struct Case {
     const char* what;
-    std::function<void(test::GameHarness&, FakeOutcomes&)> set;
+    std::function<void(test::GameHarness&, test::RecordingCardQueue&)> set;
   };
   const Case cases[] = {
-      {"boss", [](test::GameHarness& h, FakeOutcomes&) { h.combat().combat_context = "boss"; }},
-      {"queue", [](test::GameHarness&, FakeOutcomes& o) { o.busy = true; }},
-      {"locked", [](test::GameHarness& h, FakeOutcomes&) { h.combat().combat_animating = true; }},
-      {"not ninja", [](test::GameHarness& h, FakeOutcomes&) { h.set_character("witch"); }},
-      {"no uses", [](test::GameHarness& h, FakeOutcomes&) { h.run().ninja_escape_uses_remaining = 0; }},
+      {"boss", [](test::GameHarness& h, test::RecordingCardQueue&) { h.combat().combat_context = "boss"; }},
+      {"queue", [](test::GameHarness&, test::RecordingCardQueue& q) { q.holding = true; }},
+      {"locked", [](test::GameHarness& h, test::RecordingCardQueue&) { h.combat().combat_animating = true; }},
+      {"not ninja", [](test::GameHarness& h, test::RecordingCardQueue&) { h.set_character("witch"); }},
+      {"no uses",
+       [](test::GameHarness& h, test::RecordingCardQueue&) { h.run().ninja_escape_uses_remaining = 0; }},
   };
   for (const Case& k : cases) {
     SetUp();
     c.combat_context = "combat";
     outcomes = FakeOutcomes{};
+    queue.holding = false;
     c.combat_animating = false;
-    k.set(h, outcomes);
+    k.set(h, queue);
     const int64_t uses = g.run.ninja_escape_uses_remaining;
     run_now(use_ninja_escape(g));
     EXPECT_EQ(g.run.ninja_escape_uses_remaining, uses) << k.what;
@@ -84,7 +82,7 @@ TEST_F(EscapeTest, RefusalsSpendNothing) {
 }
 
 TEST_F(EscapeTest, StaleScreenAfterTheTweenDoesNothing) {
-  outcomes.leave_screen = true;
+  h.presentation.on_escape_portrait = [](Game& game) { game.shell.current_screen = ScreenId::main_menu; };
   run_now(use_ninja_escape(g));
   EXPECT_EQ(outcomes.victories, 0);
   EXPECT_EQ(g.run.ninja_escape_uses_remaining, 1);

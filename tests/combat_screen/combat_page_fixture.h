@@ -28,8 +28,10 @@
 namespace qv::test {
 
 struct CombatPage {
+  // `animations`: whether flights and effects take their time (as with a display).
   explicit CombatPage(std::string_view character = "witch",
-                      const std::vector<std::string>& enemies = {"origami_hound"}) {
+                      const std::vector<std::string>& enemies = {"origami_hound"}, bool animations = false)
+      : driver(animations) {
     game.services = &services;
     install_combat_screen(game);
     start_game(game, driver.tree());

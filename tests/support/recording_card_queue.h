@@ -20,15 +20,19 @@ class RecordingCardQueue : public CardPlayQueue {
   RecordingCardQueue& operator=(const RecordingCardQueue&) = delete;
 
   std::vector<int64_t> enqueued;  // hand indices, in order
+  std::vector<int64_t> tokens;    // their target tokens
   int resets = 0;
+  bool holding = false;  // what busy() answers
   // What a drained request does (nothing when empty).
   std::function<Task<void>(Game&, int64_t, NodeHandle)> on_enqueue;
 
-  Task<void> enqueue(Game& g, int64_t index, NodeHandle card_node) override {
+  Task<void> enqueue(Game& g, int64_t index, NodeHandle card_node, int64_t target_token) override {
     enqueued.push_back(index);
+    tokens.push_back(target_token);
     if (on_enqueue) co_await on_enqueue(g, index, card_node);
   }
   void reset(Game&) override { ++resets; }
+  bool busy() const override { return holding; }
 
  private:
   CardPlayQueue* previous_;

@@ -3,6 +3,7 @@
 // `cancel_waits` every awaited call comes back cancelled, as when its node was freed mid-way.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,9 @@ class RecordingPresentation : public HeadlessPresentation {
   void animate_hp_bar(Game&, FxTarget target, int64_t value) override {
     calls.push_back("animate_hp_bar:" + name(target) + ":" + std::to_string(value));
   }
-  void shake_art(Game&, FxTarget target) override { calls.push_back("shake_art:" + name(target)); }
+  void shake_art(Game&, FxTarget target, double intensity) override {
+    calls.push_back("shake_art:" + name(target) + ":" + std::to_string(static_cast<int>(intensity)));
+  }
   void spawn_damage_fx(Game&, FxTarget target, int64_t value, std::string_view type, double) override {
     calls.push_back("spawn_damage_fx:" + name(target) + ":" + std::to_string(value) + ":" +
                     std::string(type));
@@ -62,8 +65,16 @@ class RecordingPresentation : public HeadlessPresentation {
     co_return cancel_waits ? WaitResult::cancelled : WaitResult::done;
   }
 
-  void show_drag_target(Game&, bool show) override {
-    calls.push_back(std::string("show_drag_target:") + (show ? "true" : "false"));
+  void show_drag_target(Game&, bool show, std::string_view card_name, std::string_view card_target) override {
+    std::string call = std::string("show_drag_target:") + (show ? "true" : "false");
+    if (show) call += ":" + std::string(card_name) + ":" + std::string(card_target);
+    calls.push_back(call);
+  }
+  // Runs before the escape's wait completes (a test may leave the screen there).
+  std::function<void(Game&)> on_escape_portrait;
+  Task<WaitResult> animate_escape_portrait(Game& g) override {
+    if (on_escape_portrait) on_escape_portrait(g);
+    return wait("animate_escape_portrait");
   }
   void pulse_combat_energy(Game&) override { calls.push_back("pulse_combat_energy"); }
   Task<WaitResult> animate_card_to_target(Game&, NodeHandle, const Value& card) override {

@@ -94,13 +94,6 @@ Task<void> flag_when_done(Task<void> task, bool& done) {
   done = true;
 }
 
-struct Action {
-  enum Kind { play, end_turn, escape, hand_pick, familiar_pick, discard_pick, discard_finish } kind;
-  int64_t index = -1;   // hand index, discard index
-  int64_t target = -1;  // party member for a play that targets the enemy
-  std::string familiar;
-};
-
 // Everything one combat needs, alive for its length.
 struct Sim {
   explicit Sim(const CombatPlan& s)
@@ -159,88 +152,13 @@ struct Sim {
   }
 };
 
-bool combat_over(const Sim& s) {
-  return s.outcomes.calls > 0;
-}
-
-std::vector<Action> legal_actions(Game& g) {
-  std::vector<Action> out;
-  const CombatState& c = g.combat;
-  const std::string kind = get_string(c.pending_combat_choice, "kind");
-  if (!kind.empty()) {
-    if (kind == "familiar") {
-      const Value excluded = get_array(c.pending_combat_choice, "excluded");
-      for (std::string_view id : WITCH_FAMILIARS) {
-        if (std::find(excluded.begin(), excluded.end(), Value(id)) == excluded.end())
-          out.push_back({Action::familiar_pick, -1, -1, std::string(id)});
-      }
-    } else if (kind == "discard_exhaust") {
-      for (size_t i = 0; i < c.discard_pile.size(); ++i)
-        out.push_back({Action::discard_pick, static_cast<int64_t>(i)});
-      out.push_back({Action::discard_finish});
-    } else {
-      for (size_t i = 0; i < c.hand.size(); ++i) out.push_back({Action::hand_pick, static_cast<int64_t>(i)});
-    }
-    return out;
-  }
-  if (c.combat_animating) return out;
-  for (size_t i = 0; i < c.hand.size(); ++i) {
-    const Value card = combat_card_value(g, c.hand[i]);
-    if (card_play_cost(g, card) > c.player_energy) continue;
-    if (!can_pay_expansion_resource_cost(g, card) || !can_pay_merchant_money_cost(g, card)) continue;
-    if (card_targets_enemy(card) && c.enemy_party.size() > 1) {
-      for (size_t m = 0; m < c.enemy_party.size(); ++m) {
-        const bool active = static_cast<int64_t>(m) == c.active_enemy_index;
-        const int64_t hp = active ? c.enemy_hp : get_int(c.enemy_party[m], "enemy_hp");
-        if (hp > 0) out.push_back({Action::play, static_cast<int64_t>(i), static_cast<int64_t>(m)});
-      }
-    } else {
-      out.push_back({Action::play, static_cast<int64_t>(i)});
-    }
-  }
-  out.push_back({Action::end_turn});
-  if (ninja_escape_allowed(g)) out.push_back({Action::escape});
-  return out;
-}
-
 int64_t member_hp(const Game& g, int64_t m) {
   const CombatState& c = g.combat;
   return m == c.active_enemy_index ? c.enemy_hp : get_int(c.enemy_party[static_cast<size_t>(m)], "enemy_hp");
 }
 
-Action choose_greedy(Game& g, const std::vector<Action>& actions) {
-  const CombatState& c = g.combat;
-  if (actions.front().kind != Action::play && actions.front().kind != Action::end_turn &&
-      actions.front().kind != Action::escape)
-    return actions.front();  // a choice: its first option
-  const Action* best = nullptr;
-  int64_t best_damage = 0;
-  int64_t best_target_hp = 0;
-  const Action* best_block = nullptr;
-  int64_t most_block = 0;
-  const Action* first = nullptr;
-  for (const Action& a : actions) {
-    if (a.kind != Action::play) continue;
-    if (!first) first = &a;
-    const Value card = combat_card_value(g, c.hand[static_cast<size_t>(a.index)]);
-    const int64_t damage = card_int(card, "damage") * std::max<int64_t>(1, card_int(card, "hits"));
-    const int64_t target_hp = a.target >= 0 ? member_hp(g, a.target) : c.enemy_hp;
-    if (damage > best_damage || (damage == best_damage && damage > 0 && target_hp < best_target_hp)) {
-      best = &a;
-      best_damage = damage;
-      best_target_hp = target_hp;
-    }
-    const int64_t block = card_int(card, "block");
-    if (block > most_block) {
-      best_block = &a;
-      most_block = block;
-    }
-  }
-  if (best) return *best;
-  const std::string intent_kind = get_string(current_intent(g), "kind");
-  if (best_block && intent_kind.find("attack") != std::string::npos) return *best_block;
-  if (first) return *first;
-  return {Action::end_turn};
+bool combat_over(const Sim& s) {
+  return s.outcomes.calls > 0;
 }
 
 Action choose_random(Sim& s, const std::vector<Action>& actions) {
@@ -390,6 +308,87 @@ std::string check_outcome(const Sim& s) {
 }
 
 }  // namespace
+
+std::vector<Action> legal_actions(const Game& g) {
+  std::vector<Action> out;
+  const CombatState& c = g.combat;
+  const std::string kind = get_string(c.pending_combat_choice, "kind");
+  if (!kind.empty()) {
+    if (kind == "familiar") {
+      const Value excluded = get_array(c.pending_combat_choice, "excluded");
+      for (std::string_view id : WITCH_FAMILIARS) {
+        if (std::find(excluded.begin(), excluded.end(), Value(id)) == excluded.end())
+          out.push_back({Action::familiar_pick, -1, -1, std::string(id)});
+      }
+    } else if (kind == "discard_exhaust") {
+      for (size_t i = 0; i < c.discard_pile.size(); ++i)
+        out.push_back({Action::discard_pick, static_cast<int64_t>(i)});
+      out.push_back({Action::discard_finish});
+    } else {
+      for (size_t i = 0; i < c.hand.size(); ++i) out.push_back({Action::hand_pick, static_cast<int64_t>(i)});
+    }
+    return out;
+  }
+  if (c.combat_animating) return out;
+  for (size_t i = 0; i < c.hand.size(); ++i) {
+    const Value card = combat_card_value(g, c.hand[i]);
+    if (card_play_cost(g, card) > c.player_energy) continue;
+    if (!can_pay_expansion_resource_cost(g, card) || !can_pay_merchant_money_cost(g, card)) continue;
+    if (card_targets_enemy(card) && c.enemy_party.size() > 1) {
+      for (size_t m = 0; m < c.enemy_party.size(); ++m) {
+        const bool active = static_cast<int64_t>(m) == c.active_enemy_index;
+        const int64_t hp = active ? c.enemy_hp : get_int(c.enemy_party[m], "enemy_hp");
+        if (hp > 0) out.push_back({Action::play, static_cast<int64_t>(i), static_cast<int64_t>(m)});
+      }
+    } else {
+      out.push_back({Action::play, static_cast<int64_t>(i)});
+    }
+  }
+  out.push_back({Action::end_turn});
+  if (ninja_escape_allowed(g)) out.push_back({Action::escape});
+  return out;
+}
+
+Action choose_greedy(const Game& g, const std::vector<Action>& actions) {
+  const CombatState& c = g.combat;
+  if (actions.front().kind != Action::play && actions.front().kind != Action::end_turn &&
+      actions.front().kind != Action::escape)
+    return actions.front();  // a choice: its first option
+  const Action* best = nullptr;
+  int64_t best_damage = 0;
+  int64_t best_target_hp = 0;
+  const Action* best_block = nullptr;
+  int64_t most_block = 0;
+  const Action* first = nullptr;
+  for (const Action& a : actions) {
+    if (a.kind != Action::play) continue;
+    if (!first) first = &a;
+    const Value card = combat_card_value(g, c.hand[static_cast<size_t>(a.index)]);
+    const int64_t damage = card_int(card, "damage") * std::max<int64_t>(1, card_int(card, "hits"));
+    const int64_t target_hp = a.target >= 0 ? member_hp(g, a.target) : c.enemy_hp;
+    if (damage > best_damage || (damage == best_damage && damage > 0 && target_hp < best_target_hp)) {
+      best = &a;
+      best_damage = damage;
+      best_target_hp = target_hp;
+    }
+    const int64_t block = card_int(card, "block");
+    if (block > most_block) {
+      best_block = &a;
+      most_block = block;
+    }
+  }
+  if (best) return *best;
+  const std::string intent_kind = get_string(current_intent(g), "kind");
+  if (best_block && intent_kind.find("attack") != std::string::npos) return *best_block;
+  if (first) return *first;
+  return {Action::end_turn};
+}
+
+Action greedy_choice(const Game& g) {
+  const std::vector<Action> actions = legal_actions(g);
+  if (actions.empty()) return {Action::end_turn};
+  return choose_greedy(g, actions);
+}
 
 std::string replay_command(const CombatPlan& plan) {
   std::string line = "quorvale-sim --character " + plan.character + " --difficulty " +

@@ -73,6 +73,27 @@ std::string check_invariants(const Game& g, const std::vector<std::string>& deck
 // A 64-bit digest of the run and combat state groups and the battle log.
 uint64_t state_digest(const Game& g);
 
+// One decision of the player as the policies see it.
+struct Action {
+  enum Kind { play, end_turn, escape, hand_pick, familiar_pick, discard_pick, discard_finish } kind;
+  int64_t index = -1;   // hand index, discard index
+  int64_t target = -1;  // party member for a play that targets the enemy (-1: the active one)
+  std::string familiar;
+};
+
+// The actions open to the player in this state: the options of a pending choice, or the affordable
+// plays (one per living member for an enemy card in a party of more than one), the end of the
+// turn and the escape. Empty while input is locked with no choice pending.
+std::vector<Action> legal_actions(const Game& g);
+
+// The greedy policy's pick among `actions` (not empty): a choice's first option, else the play with
+// the most damage (the weakest target on a tie), the most block against an attack intent, the first
+// play, or the end of the turn.
+Action choose_greedy(const Game& g, const std::vector<Action>& actions);
+
+// The greedy policy's pick in this state; the end of the turn when nothing is open.
+Action greedy_choice(const Game& g);
+
 // Routes of a character: the routes its buffs select (none when it has no routed buffs).
 std::vector<std::string> character_routes(const std::string& character_id);
 

@@ -1,0 +1,15 @@
+#pragma once
+// The card-play queue of the present mode, created on first need under the root and kept for the
+// process.
+
+namespace qv {
+
+struct Game;
+class MultiplayerCardQueue;
+
+// The queue of the present mode (co-op: none until the co-op combat brings its queue).
+MultiplayerCardQueue* ensure_card_queue(Game& g);
+// The present mode's queue when it exists, without creating it.
+MultiplayerCardQueue* present_card_queue(const Game& g);
+
+}  // namespace qv

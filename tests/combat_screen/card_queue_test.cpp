@@ -1,0 +1,184 @@
+// The single-player card-play queue on the combat page: clicks and drops queue at once, plays run
+// one at a time against the enemy chosen when queued, and uids stay unique.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "combat/card_play.h"
+#include "combat/turn_cycle.h"
+#include "combat_page_fixture.h"
+#include "combat_screen/card_queues.h"
+#include "combat_screen/drag_drop.h"
+#include "combat_screen/ink_card_button.h"
+#include "combat_screen/singleplayer_card_queue.h"
+#include "game/card_play_queue.h"
+#include "support/run_now.h"
+
+namespace qv {
+namespace {
+
+struct QueuePage : test::CombatPage {
+  explicit QueuePage(bool animations, const std::vector<std::string>& enemies = {"origami_hound"})
+      : CombatPage("witch", enemies, animations) {
+    game.combat.draw_pile = cards(std::vector<std::string>(12, "strike"));
+    game.combat.player_energy = 3;
+    game.run.player_hp = 70;
+  }
+  SingleplayerCardQueue* queue() { return dynamic_cast<SingleplayerCardQueue*>(ensure_card_queue(game)); }
+  InkCardButton* card(size_t i) {
+    auto& b = game.screen_refs.hand_buttons;
+    return i < b.size() ? dynamic_cast<InkCardButton*>(b[i].get()) : nullptr;
+  }
+  std::string energy_text() {
+    auto* label = first<Label>("EnergyText");
+    return label ? label->get_text() : "";
+  }
+  // Presses the card as the fan's press does (no pointer motion, so no hover lift moves it).
+  void press(size_t i) {
+    InkCardButton* b = card(i);
+    ASSERT_NE(b, nullptr);
+    b->pressed.emit();
+  }
+  void settle(int frames = 240) {
+    for (int i = 0; i < frames; ++i) step();
+  }
+};
+
+TEST(CardQueue, IsInstalledWhileItsNodeLivesAndPersistsOverTeardowns) {
+  {
+    QueuePage p(false);
+    p.hand_of({"strike"});
+    p.render();
+    ASSERT_NE(p.queue(), nullptr);
+    EXPECT_EQ(singleplayer_card_queue(), p.queue());
+    EXPECT_TRUE(p.queue()->get_meta_bool("persistent_multiplayer_ui"));
+    EXPECT_EQ(p.queue()->get_layer(), 1);
+    p.render();
+    EXPECT_EQ(singleplayer_card_queue(), p.queue()) << "a rebuild keeps the queue";
+  }
+  EXPECT_EQ(singleplayer_card_queue(), nullptr) << "no freed queue stays installed";
+}
+
+TEST(CardQueue, ThreeQuickClicksPlayInOrderAndTheDisplayCountsDown) {
+  QueuePage p(true);
+  p.hand_of({"strike", "defend", "strike"});
+  p.render();
+  p.settle();
+  const int64_t hp = p.game.combat.enemy_hp;
+  p.press(0);
+  EXPECT_EQ(p.energy_text(), "2 / 3");
+  p.step();
+  p.press(1);
+  EXPECT_EQ(p.energy_text(), "1 / 3");
+  p.press(2);
+  EXPECT_EQ(p.energy_text(), "0 / 3");
+  EXPECT_TRUE(p.queue()->busy());
+  EXPECT_EQ(p.queue()->local_entries.size(), 3u);
+  // End of turn is refused while plays remain.
+  const int64_t turn = p.game.combat.enemy_turn;
+  test::run_now(end_player_turn(p.game));
+  EXPECT_EQ(p.game.combat.enemy_turn, turn);
+  p.settle(600);
+  EXPECT_FALSE(p.queue()->busy());
+  EXPECT_TRUE(p.game.combat.hand.empty());
+  EXPECT_EQ(p.game.combat.player_energy, 0);
+  EXPECT_LT(p.game.combat.enemy_hp, hp);
+  EXPECT_GT(p.game.combat.player_block, 0);
+}
+
+// Drags with the left button through the engine's input chain: press on the card, move past the
+// threshold in steps, release at `to`.
+void drag(QueuePage& p, InkCardButton* card, Vec2 to) {
+  Input* input = Input::of(&p.driver.tree());
+  const Vec2 from = card->get_global_transform().xform(card->get_size() * 0.5f);
+  input->dispatch(InputEvent::make_mouse_button(MouseButton::left, true, from));
+  for (int i = 1; i <= 8; ++i) {
+    InputEvent motion = InputEvent::make_mouse_motion(from + (to - from) * (static_cast<float>(i) / 8));
+    input->dispatch(motion);
+    p.step();
+  }
+  input->dispatch(InputEvent::make_mouse_button(MouseButton::left, false, to));
+  p.step();
+}
+
+TEST(CardDrag, DropsQueueWithTheirTargetAndRefusalsTweenBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> enemies;
+    std::string card;
+    int target;  // party member to drop on; -1: empty ground
+    bool plays;
+  };
+  const Case cases[] = {
+      {"an attack on empty ground", {"origami_hound"}, "strike", -1, false},
+      {"a block card anywhere", {"origami_hound"}, "defend", -1, true},
+      {"an attack on the second of three",
+       {"origami_hound", "origami_hound", "origami_hound"},
+       "strike",
+       1,
+       true},
+      {"a dead member's portrait", {"origami_hound", "origami_hound", "origami_hound"}, "strike", 2, false},
+  };
+  for (const Case& k : cases) {
+    QueuePage p(false, k.enemies);
+    if (k.enemies.size() == 3) p.game.combat.enemy_party[2]["enemy_hp"] = 0;
+    p.hand_of({k.card});
+    p.render();
+    InkCardButton* card = p.card(0);
+    ASSERT_NE(card, nullptr) << k.what;
+    const std::vector<int64_t> hp_before = [&] {
+      std::vector<int64_t> out;
+      for (size_t m = 0; m < p.game.combat.enemy_party.size(); ++m)
+        out.push_back(static_cast<int64_t>(m) == p.game.combat.active_enemy_index
+                          ? p.game.combat.enemy_hp
+                          : get_int(p.game.combat.enemy_party[m], "enemy_hp"));
+      return out;
+    }();
+    Vec2 to{640, 240};
+    if (k.target >= 0) {
+      const Rect2 r = enemy_drop_rect(p.game, k.target);
+      to = r.position + r.size * 0.5f;
+    }
+    drag(p, card, to);
+    EXPECT_TRUE(p.game.screens.active_drag_data.empty()) << k.what;
+    EXPECT_FALSE(p.game.screen_refs.drag_target_panel.get() &&
+                 p.game.screen_refs.drag_target_panel->is_visible())
+        << k.what << ": the hint hides at the end";
+    EXPECT_EQ(p.game.combat.hand.empty(), k.plays) << k.what;
+    if (k.target == 1 && k.plays) {
+      EXPECT_EQ(p.game.combat.active_enemy_index, 1) << "the token aimed the play at the member dropped on";
+      EXPECT_LT(p.game.combat.enemy_hp, hp_before[1]);
+    }
+    if (!k.plays) {
+      // Restored: back at its resting pose after the 0.2 s tween (instant without a display).
+      p.step();
+      if (InkCardButton* back = p.card(0)) {
+        EXPECT_EQ(back->get_position(), back->resting_position) << k.what;
+      }
+    }
+  }
+}
+
+TEST(CardQueue, UidsSurviveSaveAndDamagedOnesAreRenumbered) {
+  QueuePage p(false);
+  p.hand_of({"strike", "defend", "strike"});
+  p.game.combat.hand[0]["_multiplayer_uid"] = 7;
+  p.game.combat.hand[1]["_multiplayer_uid"] = 7;    // found twice: the second is renumbered
+  p.game.combat.hand[2]["_multiplayer_uid"] = "x";  // not a whole number: absent
+  p.game.combat.discard_pile = test::CombatPage::cards({"strike"});
+  p.game.combat.discard_pile[0]["_multiplayer_uid"] = 12;
+  p.render();
+  const auto& hand = p.game.combat.hand;
+  EXPECT_EQ(hand[0]["_multiplayer_uid"], 7);
+  const int64_t second = hand[1]["_multiplayer_uid"].get<int64_t>();
+  const int64_t third = hand[2]["_multiplayer_uid"].get<int64_t>();
+  EXPECT_GT(second, 12);
+  EXPECT_GT(third, 12);
+  EXPECT_NE(second, third);
+  EXPECT_EQ(p.card(1)->get_meta_int("multiplayer_card_uid"), second) << "widgets are tagged with their uid";
+}
+
+}  // namespace
+}  // namespace qv
