@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/joypad.h"
 #include "platform/scene_tree.h"
+#include "run/run_screens.h"
 #include "shell/audio.h"
 #include "shell/startup.h"
 
@@ -50,9 +51,10 @@ int main(int argc, char** argv) {
   const bool windowed = engine.start(engine_opts);
   qv::start_platform_services(tree, !windowed);
   // Music, the sound players, then the combat screen's presentation (which plays the rules' sound
-  // requests through those players) and its slots.
+  // requests through those players) and its slots, then the run's screens between fights.
   qv::install_shell_audio(game);
   qv::install_combat_screen(game);
+  qv::install_run_screens(game);
   qv::start_game(game, tree);
   const int code = engine.run();
   // The tree goes first, so every node's exit notification runs, then the services.

@@ -55,10 +55,10 @@ struct ShellState {
   int64_t page_transition_generation = 0;
   double steam_presence_elapsed = 0.5;
   // The seven tutorial contexts, each false until its tutorial was seen.
-  Value tutorial_completed = Value{{"game_hub", false},     {"character_select", false},
-                                   {"difficulty_select", false}, {"buff_select", false},
-                                   {"talent_tree", false},  {"map", false},
-                                   {"first_combat", false}};
+  Value tutorial_completed =
+      Value{{"game_hub", false},    {"character_select", false}, {"difficulty_select", false},
+            {"buff_select", false}, {"talent_tree", false},      {"map", false},
+            {"first_combat", false}};
   std::string tutorial_context;
   int64_t tutorial_step_index = 0;
   // Joypad.
@@ -151,6 +151,22 @@ struct RunState {
   bool ninja_escape_available = false;
   bool last_reward_escaped = false;  // the last combat was left by escape
   int64_t battles_won = 0;           // combats won in this run
+  // The column entered on each row so far (its length is `current_row`).
+  std::vector<int64_t> path_taken;
+  // The last combat's pay-out and what the next ones owe. The offer, the relic and the gold of the
+  // last fight are kept across run starts (a resumed reward page reads them).
+  int64_t elites_won = 0;
+  std::vector<std::string> reward_cards;
+  std::string earned_relic;
+  std::vector<std::string> earned_bonus_relics;
+  int64_t last_reward_gold = 0;
+  int64_t last_reward_ink_drops = 0;
+  int64_t talent_reward_rerolls_remaining = 0;
+  int64_t next_elite_bonus_relics = 0;
+  bool event_elite_bonus_reward = false;
+  int64_t event_ink_reward_pending = 0;
+  std::vector<int64_t> talent_extra_event_chapters_used;
+  bool next_combat_becomes_rest = false;
 };
 
 template <StateOf<RunState> S, class F>
@@ -184,6 +200,19 @@ void visit_fields(S& s, F&& f) {
   f("ninja_escape_available", s.ninja_escape_available, SAVED);
   f("last_reward_escaped", s.last_reward_escaped, SAVED);
   f("battles_won", s.battles_won, SAVED);
+  f("path_taken", s.path_taken, SAVED);
+  f("elites_won", s.elites_won, SAVED);
+  f("reward_cards", s.reward_cards, SAVED);
+  f("earned_relic", s.earned_relic, SAVED);
+  f("earned_bonus_relics", s.earned_bonus_relics, SAVED);
+  f("last_reward_gold", s.last_reward_gold, SAVED);
+  f("last_reward_ink_drops", s.last_reward_ink_drops, SAVED);
+  f("talent_reward_rerolls_remaining", s.talent_reward_rerolls_remaining, SAVED);
+  f("next_elite_bonus_relics", s.next_elite_bonus_relics, SAVED);
+  f("event_elite_bonus_reward", s.event_elite_bonus_reward, SAVED);
+  f("event_ink_reward_pending", s.event_ink_reward_pending, SAVED);
+  f("talent_extra_event_chapters_used", s.talent_extra_event_chapters_used, SAVED);
+  f("next_combat_becomes_rest", s.next_combat_becomes_rest, SAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -567,6 +596,8 @@ struct MultiplayerState {
   // This member has ended its turn; has fallen in this combat.
   bool multiplayer_local_turn_ready = false;
   bool multiplayer_player_defeated = false;
+  // The node vote is applying its decision (the entry itself, not the fight it starts).
+  bool multiplayer_applying_node = false;
 };
 
 template <StateOf<MultiplayerState> S, class F>
@@ -592,6 +623,7 @@ void visit_fields(S& s, F&& f) {
   f("multiplayer_sync_status", s.multiplayer_sync_status, UNSAVED);
   f("multiplayer_local_turn_ready", s.multiplayer_local_turn_ready, UNSAVED);
   f("multiplayer_player_defeated", s.multiplayer_player_defeated, UNSAVED);
+  f("multiplayer_applying_node", s.multiplayer_applying_node, UNSAVED);
 }
 
 }  // namespace qv

@@ -94,6 +94,15 @@ ShellHooks default_shell_hooks() {
   h.members = [](const Game&) { return std::vector<LobbyMember>{}; };
   h.local_steam_id = [](const Game&) -> int64_t { return 0; };
   h.sync_multiplayer_progress = [](Game&) {};
+  h.has_member = [](const Game&, int64_t) { return false; };
+  h.lobby_owner_id = [](const Game&) -> int64_t { return 0; };
+  h.is_host = [](const Game&) { return false; };
+  h.all_members_at_screen = [](const Game&, std::string_view, int64_t) { return false; };
+  h.set_member_data = [](Game&, std::string_view, const std::string&) {};
+  h.get_member_data = [](const Game&, int64_t, std::string_view) { return std::string(); };
+  h.broadcast_game_message = [](Game&, const Value&) { return false; };
+  h.update_progress = [](Game&, const std::string&, int64_t, int64_t, int64_t, std::string_view, int64_t,
+                         bool, bool) {};
   h.multiplayer_signal_connected = [](std::string_view) { return false; };
   h.connect_multiplayer_signal = [](Game&, std::string_view) {};
   h.refresh_connected_controller = [](Game&) {};

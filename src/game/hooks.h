@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/value.h"
 #include "game/screen_id.h"
 
 namespace qv {
@@ -85,6 +86,17 @@ struct ShellHooks {
   std::function<std::vector<LobbyMember>(const Game&)> members;
   std::function<int64_t(const Game&)> local_steam_id;
   std::function<void(Game&)> sync_multiplayer_progress;
+  // What the node vote asks of the lobby. Offline: no members, no owner, nothing stored or sent.
+  std::function<bool(const Game&, int64_t steam_id)> has_member;
+  std::function<int64_t(const Game&)> lobby_owner_id;
+  std::function<bool(const Game&)> is_host;
+  std::function<bool(const Game&, std::string_view screen, int64_t floor)> all_members_at_screen;
+  std::function<void(Game&, std::string_view key, const std::string& text)> set_member_data;
+  std::function<std::string(const Game&, int64_t steam_id, std::string_view key)> get_member_data;
+  std::function<bool(Game&, const Value& payload)> broadcast_game_message;
+  std::function<void(Game&, const std::string& character, int64_t floor, int64_t hp, int64_t max_hp,
+                     std::string_view screen, int64_t block, bool turn_ready, bool defeated)>
+      update_progress;
   // Whether a co-op signal is bound to its handler, and binding it.
   std::function<bool(std::string_view signal)> multiplayer_signal_connected;
   std::function<void(Game&, std::string_view signal)> connect_multiplayer_signal;

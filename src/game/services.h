@@ -34,6 +34,10 @@ class Services {
   virtual void record_familiar(std::string_view /*familiar_id*/) {}
   virtual void record_familiar_commands(int64_t /*amount*/) {}
   virtual void record_instability(int64_t /*value*/) {}
+  // The climb: a floor entered, a combat won (the victory record, 8 keys), a relic obtained.
+  virtual void record_floor_reached(int64_t /*floor*/) {}
+  virtual void record_combat_victory(const Value& /*record*/) {}
+  virtual void record_relic_obtained() {}
   // Collection: marks cards discovered (the witch's codex cards).
   virtual void discover_character_cards(const std::vector<std::string>& /*card_ids*/) {}
 

@@ -60,6 +60,9 @@ struct ScreenRefs {
   std::vector<Ref<Control>> multiplayer_party_art_nodes;  // the co-op party, in lobby order
   std::vector<Ref<Control>> hand_buttons;                 // the hand's card widgets, in hand order
   Ref<Control> run_relic_display;
+  // The map page's scroll area and its board height in map units.
+  Ref<Control> map_scroll;
+  float map_content_height = 0.0f;
 };
 
 // Screen fields that outlive a teardown (selections a page returns to).
