@@ -1,11 +1,11 @@
 #include "run/relic_strip.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/game_data.h"
 #include "core/text_format.h"
 #include "game/game.h"
-#include "platform/controls/box_container.h"
 #include "platform/controls/button.h"
 #include "platform/controls/scroll_container.h"
 #include "render/ink_canvas.h"
@@ -17,6 +17,7 @@ namespace qv {
 namespace {
 
 constexpr float RELIC_ICON_SIZE = 36.0f;
+constexpr float RELIC_ICON_GAP = 4.0f;
 
 }  // namespace
 
@@ -73,11 +74,14 @@ void add_run_relic_display(Game& g) {
   scroll->set_horizontal_scroll_mode(ScrollMode::automatic);
   scroll->set_vertical_scroll_mode(ScrollMode::disabled);
   scroll->set_mouse_filter(MouseFilter::pass);
-  auto* row = scroll->make_child<HBoxContainer>();
-  row->set_name("RunRelicRow");
-  row->add_theme_constant_override("separation", 4);
-  row->set_custom_minimum_size(Vec2(0, RELIC_ICON_SIZE));
+  // A plain row laid out here: a box container would stretch the round icons to the strip's height.
+  auto* row = scroll->make_child<Control>("RunRelicRow");
   row->set_mouse_filter(MouseFilter::pass);
+  float x = 0;
+  const auto place = [&x](Control* c) {
+    c->set_position(Vec2(x, 0));
+    x += RELIC_ICON_SIZE + RELIC_ICON_GAP;
+  };
 
   if (Control* trait = g.hooks.add_passive_icon(g, 0, 0, RELIC_ICON_SIZE)) {
     // The slot may have put it anywhere; the strip's row owns it.
@@ -88,11 +92,13 @@ void add_run_relic_display(Game& g) {
     }
     trait->set_custom_minimum_size(Vec2(RELIC_ICON_SIZE, RELIC_ICON_SIZE));
     trait->set_size(Vec2(RELIC_ICON_SIZE, RELIC_ICON_SIZE));
+    place(trait);
     g.screen_refs.passive_icon = trait;
   }
   for (const std::string& id : g.run.relics) {
-    if (auto icon = make_run_relic_icon(g, id)) row->add_child(std::move(icon));
+    if (auto icon = make_run_relic_icon(g, id)) place(row->add_child(std::move(icon)));
   }
+  row->set_custom_minimum_size(Vec2(std::max(0.0f, x - RELIC_ICON_GAP), RELIC_ICON_SIZE));
 }
 
 void sync_multiplayer_progress(Game& g) {
