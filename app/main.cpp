@@ -27,6 +27,7 @@
 #include "platform/joypad.h"
 #include "platform/scene_tree.h"
 #include "profile/profile_services.h"
+#include "run/run_screens.h"
 #include "shell/audio.h"
 #include "shell/startup.h"
 
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
   const bool windowed = engine.start(engine_opts);
   qv::start_platform_services(tree, !windowed);
   // Music, the sound players, then the combat screen's presentation (which plays the rules' sound
-  // requests through those players) and its slots.
+  // requests through those players) and its slots, then the run's screens between fights.
   qv::install_shell_audio(game);
   // Screen installers in layer order, each wrapping the screen slot the one before filled.
   qv::install_combat_screen(game);
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
       if (auto* s = steam_ref.get()) s->update_rich_presence(qv::SteamRichPresence::build(g, coop_ref.get()));
     };
   }
+  qv::install_run_screens(game);
   qv::start_game(game, tree);
   // Every card play goes through the single-player queue, headless and windowed alike.
   qv::ensure_card_queue(game);

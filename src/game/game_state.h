@@ -76,10 +76,10 @@ struct ShellState {
   int64_t page_transition_generation = 0;
   double steam_presence_elapsed = 0.5;
   // The seven tutorial contexts, each false until its tutorial was seen.
-  Value tutorial_completed = Value{{"game_hub", false},     {"character_select", false},
-                                   {"difficulty_select", false}, {"buff_select", false},
-                                   {"talent_tree", false},  {"map", false},
-                                   {"first_combat", false}};
+  Value tutorial_completed =
+      Value{{"game_hub", false},    {"character_select", false}, {"difficulty_select", false},
+            {"buff_select", false}, {"talent_tree", false},      {"map", false},
+            {"first_combat", false}};
   std::string tutorial_context;
   int64_t tutorial_step_index = 0;
   // Joypad.

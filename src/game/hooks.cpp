@@ -103,6 +103,7 @@ ShellHooks default_shell_hooks() {
   h.all_members_at_screen = [](const Game&, std::string_view, int64_t) { return false; };
   h.set_member_data = [](Game&, std::string_view, std::string_view) { return false; };
   h.get_member_data = [](const Game&, int64_t, std::string_view) { return std::string(); };
+  h.broadcast_game_message = [](Game&, const Value&) { return false; };
   h.update_progress = [](Game&, const std::string&, int64_t, int64_t, int64_t, std::string_view, int64_t,
                          bool, bool) {};
   h.refresh_connected_controller = [](Game&) {};

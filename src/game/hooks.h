@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/lobby_member.h"
+#include "core/value.h"
 #include "game/screen_id.h"
 
 namespace qv {
@@ -83,6 +84,8 @@ struct ShellHooks {
   std::function<bool(const Game&, std::string_view screen, int64_t floor)> all_members_at_screen;
   std::function<bool(Game&, std::string_view key, std::string_view value)> set_member_data;
   std::function<std::string(const Game&, int64_t steam_id, std::string_view key)> get_member_data;
+  // Sends a game message to the lobby (the node vote's); offline nothing is sent.
+  std::function<bool(Game&, const Value& payload)> broadcast_game_message;
   // Publishes the local progress once the co-op game runs (only what changed).
   std::function<void(Game&, const std::string& character, int64_t floor, int64_t hp, int64_t max_hp,
                      std::string_view screen, int64_t block, bool turn_ready, bool defeated)>

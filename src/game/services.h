@@ -34,14 +34,16 @@ class Services {
   virtual void record_familiar(std::string_view /*familiar_id*/) {}
   virtual void record_familiar_commands(int64_t /*amount*/) {}
   virtual void record_instability(int64_t /*value*/) {}
+  // The climb: a floor entered, a combat won (the victory record, 8 keys), a relic obtained.
+  virtual void record_floor_reached(int64_t /*floor*/) {}
+  virtual void record_combat_victory(const Value& /*record*/) {}
+  virtual void record_relic_obtained() {}
   // Collection: marks cards discovered (the witch's codex cards).
   virtual void discover_character_cards(const std::vector<std::string>& /*card_ids*/) {}
   // Collection: marks a character's starting buff discovered (the run start).
   virtual void discover_character_buff(std::string_view /*character_id*/, std::string_view /*buff_id*/) {}
   // A restored combat: reopens the achievement tally for its context unless one is open.
   virtual void ensure_combat_active(std::string_view /*context*/) {}
-  // The floor just entered (node entry, and a restored run).
-  virtual void record_floor_reached(int64_t /*floor*/) {}
   // A run began; a run ended (won or not), including one given up for a new game.
   virtual void record_run_start(std::string_view /*character_id*/, int64_t /*difficulty*/) {}
   virtual void record_run_finished(bool /*victory*/, int64_t /*difficulty*/,

@@ -63,6 +63,9 @@ struct ScreenRefs {
   Ref<Control> run_relic_display;
   // The opening comic's page: its full-page control, picture, caption box and skip button.
   Ref<Control> opening_comic_overlay, opening_comic_art, opening_comic_copy, opening_comic_skip_button;
+  // The map page's scroll area and its board height in map units.
+  Ref<Control> map_scroll;
+  float map_content_height = 0.0f;
 };
 
 // Screen fields that outlive a teardown (selections a page returns to).

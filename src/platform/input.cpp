@@ -386,6 +386,10 @@ std::vector<Control*> Input::draw_order() const {
 
 bool Input::hit(Control* c, Vec2 page_point) const {
   if (!c->is_visible_in_tree()) return false;
+  // A page already torn down stays in the tree until the end of the frame; it takes no more presses.
+  for (const Node* n = c; n; n = n->get_parent()) {
+    if (n->is_queued_for_deletion()) return false;
+  }
   if (!c->has_point(to_local(c, page_point))) return false;
   for (Control* a = parent_control_of(c); a; a = parent_control_of(a)) {
     if (a->is_clipping_contents() && !a->local_rect().has_point(to_local(a, page_point))) return false;

@@ -16,6 +16,7 @@
 #include "core/localization.h"
 #include "core/log.h"
 #include "expansion/new_character_data.h"
+#include "game/card_play_queue.h"
 #include "game/achievements.h"
 #include "game/game.h"
 #include "game/services.h"
@@ -399,7 +400,7 @@ bool combat_at_rest(const Game& g) {
   const CombatState& c = g.combat;
   const bool choice_pending = c.pending_combat_choice.is_object() ? !c.pending_combat_choice.empty()
                                                                   : !c.pending_combat_choice.is_null();
-  return !c.combat_animating && !choice_pending && !combat_outcomes().singleplayer_queue_busy(g);
+  return !c.combat_animating && !choice_pending && !singleplayer_card_queue_busy();
 }
 
 void capture_combat_rest_record(Game& g) {

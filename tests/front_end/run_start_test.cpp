@@ -360,8 +360,12 @@ TEST_F(RunStart, AfterADirtyRunEveryFieldIsFreshKeptOrComputed) {
   EXPECT_EQ(g.run.pending_buff_difficulty, 3);
   EXPECT_EQ(g.run.ninja_escape_uses_remaining, 0);
   EXPECT_FALSE(g.run.ninja_escape_available);
-  // The single-player map is drawn from the run's generator; the stand-in generator draws nothing.
-  EXPECT_EQ(g.shell.rng.state(), rng_before);
+  // The single-player map is drawn from the run's generator, and nothing else at run start draws.
+  Game replay;
+  replay.shell.rng.set_state(rng_before);
+  replay.run.selected_difficulty = g.run.selected_difficulty;
+  EXPECT_EQ(generate_tower_map(replay), g.run.tower_map);
+  EXPECT_EQ(replay.shell.rng.state(), g.shell.rng.state());
 }
 
 TEST_F(RunStart, TheVoteControllerIsNeverCreatedAndAPresentOneIsKept) {

@@ -35,6 +35,9 @@ class RecordingServices : public Services {
     std::string character;
   };
   std::vector<RunFinished> runs_finished;
+  std::vector<int64_t> floors_reached;
+  std::vector<Value> combat_victories;
+  int64_t relics_obtained = 0;
   std::map<std::string, int64_t, std::less<>> talent_values;
   std::map<std::string, int64_t, std::less<>> talent_ranks;
   std::map<int64_t, std::string> sender_names;
@@ -50,6 +53,9 @@ class RecordingServices : public Services {
   void record_familiar(std::string_view id) override { familiars.emplace_back(id); }
   void record_familiar_commands(int64_t amount) override { familiar_commands.push_back(amount); }
   void record_instability(int64_t value) override { instability.push_back(value); }
+  void record_floor_reached(int64_t floor) override { floors_reached.push_back(floor); }
+  void record_combat_victory(const Value& record) override { combat_victories.push_back(record); }
+  void record_relic_obtained() override { ++relics_obtained; }
   void discover_character_cards(const std::vector<std::string>& ids) override {
     discovered_cards.insert(discovered_cards.end(), ids.begin(), ids.end());
   }

@@ -64,7 +64,7 @@ TEST(Program, CommandLine) {
 
 TEST(Program, BuildDefaultsStartNoPlatform) {
   ScratchHome home;
-  Child c = start({"--headless", "--frames", "5"});
+  ProgramChild c = test::start_program(home.launch({"--headless", "--frames", "5"}));
   EXPECT_EQ(c.finish(), 0) << c.text;
   EXPECT_EQ(c.text.find("Steam"), std::string::npos) << c.text;
 }

@@ -1,0 +1,244 @@
+#include "run/map_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "content/game_data.h"
+#include "core/log.h"
+#include "core/text_format.h"
+#include "game/game.h"
+#include "game/tower_map.h"
+#include "platform/controls/label.h"
+#include "platform/controls/panel.h"
+#include "platform/controls/scroll_container.h"
+#include "render/ink_canvas.h"
+#include "run/map_diamond_button.h"
+#include "run/map_vote.h"
+#include "shell/localize_text.h"
+#include "shell/run_header.h"
+#include "shell/screens.h"
+#include "shell/tutorial.h"
+#include "shell/widget_kit.h"
+
+namespace qv {
+
+namespace {
+
+Color node_accent(std::string_view type) {
+  if (type == "elite" || type == "boss") return Palette::RED;
+  if (type == "shop") return Palette::GOLD;
+  return Palette::INK;
+}
+
+std::string map_subtitle(const Game& g) {
+  std::string subtitle = localize_text(g, "沿墨线向上，每一处落笔都不可撤回");
+  const RunState& run = g.run;
+  if (!run.selected_buff_id.empty()) {
+    const Value buff = GameData::character_buff(run.selected_character, run.selected_buff_id);
+    if (!get_string(buff, "name").empty()) {
+      subtitle += localize_text(g, "  ·  天赋：") + localize_text(g, get_string(buff, "name"));
+    }
+  }
+  const Table<Value>* routes = nullptr;
+  if (run.selected_character == "priest") routes = &GameData::PRIEST_ARCHETYPES();
+  if (run.selected_character == "swordsman") routes = &GameData::SWORDSMAN_ARCHETYPES();
+  if (run.selected_character == "merchant") routes = &GameData::MERCHANT_ARCHETYPES();
+  if (routes) {
+    if (const Value* route = routes->find(run.selected_archetype_id)) {
+      subtitle += localize_text(g, "  ·  流派：") + localize_text(g, get_string(*route, "name"));
+    }
+  }
+  return subtitle;
+}
+
+void add_map_node(Game& g, MapVoteController* vote, const std::vector<double>& offsets, int64_t row,
+                  int64_t col, const Rect2& rect, Control& board) {
+  const RunState& run = g.run;
+  const TowerMapView view(run.tower_map);
+  const Vec2 point = map_point(g, offsets, row, col, rect);
+  const bool follows = (row == 0 && run.current_row == 0) ||
+                       (row == run.current_row && row > 0 && view.has_node(row - 1, run.current_col) &&
+                        view.links_to(row - 1, run.current_col, col));
+  const bool available = row == run.current_row && follows && !(vote && vote->committing);
+  const bool visited =
+      row < static_cast<int64_t>(run.path_taken.size()) && run.path_taken[static_cast<size_t>(row)] == col;
+  const std::string type = view.type(row, col);
+
+  auto button = std::make_unique<MapDiamondButton>();
+  button->accent = node_accent(type);
+  button->visited = visited;
+  button->available = available;
+  button->boss = type == "boss";
+  button->set_rect(Rect2(point - Vec2(31, 31), Vec2(MAP_NODE_BUTTON_SIZE, MAP_NODE_BUTTON_SIZE)));
+  button->set_focus_mode(g.shell.controller_connected ? FocusMode::all : FocusMode::none);
+  button->set_meta("map_node_type", type);
+  button->set_tooltip_text(localize_text(g, map_node_name(type)));
+  button->set_disabled(!(available && !visited));
+  MapDiamondButton* made = board.add_child(std::move(button));
+  Game* game = &g;
+  made->pressed.connect([game, row, col] {
+    if (MapVoteController* v = map_vote(*game)) v->select(row, col);
+  });
+  if (vote && row == run.current_row) vote->buttons[col] = made;
+
+  const std::string state = visited ? "visited" : available ? "available" : "available_hover";
+  auto icon = std::make_unique<InkCanvas>();
+  icon->setup("map_node", type + "|" + state);
+  icon->set_rect(Rect2(14, 14, 34, 34));
+  InkCanvas* icon_made = made->add_child(std::move(icon));
+  if (available && !visited) {
+    const Ref<InkCanvas> icon_ref(icon_made);
+    made->mouse_entered.connect([icon_ref, type] {
+      if (InkCanvas* c = icon_ref.get()) c->set_variant(type + "|available_hover");
+    });
+    made->mouse_exited.connect([icon_ref, type] {
+      if (InkCanvas* c = icon_ref.get()) c->set_variant(type + "|available");
+    });
+  }
+}
+
+void add_map_legend_item(Game& g, std::string_view type, Vec2 at) {
+  auto icon = std::make_unique<InkCanvas>();
+  icon->setup("map_node", std::string(type) + "|legend");
+  icon->set_rect(Rect2(at, Vec2(28, 28)));
+  g.nodes.root.get()->add_child(std::move(icon));
+  add_label(g, map_node_name(type), Rect2(at + Vec2(38, -1), Vec2(130, 30)), 15, Palette::MUTED,
+            HAlign::left);
+}
+
+}  // namespace
+
+Vec2 map_point(const Game& g, const std::vector<double>& offsets, int64_t row, int64_t col,
+               const Rect2& rect) {
+  const TowerMapView view(g.run.tower_map);
+  const double offset = row >= 0 && row < static_cast<int64_t>(offsets.size())
+                            ? offsets[static_cast<size_t>(row)]
+                            : 72.0 * static_cast<double>(row);
+  const double x = view.has_node(row, col) ? view.x(row, col) : 0.5;
+  return Vec2(static_cast<float>(rect.position.x + rect.size.x * x),
+              static_cast<float>(rect.position.y + rect.size.y - MAP_BOARD_MARGIN - offset));
+}
+
+int64_t map_scroll_target(const Game& g) {
+  const TowerMapView view(g.run.tower_map);
+  const int64_t rows = view.row_count();
+  if (rows == 0) return 0;
+  const std::vector<double> offsets = map_row_offsets(g.run.tower_map);
+  const float height = g.screen_refs.map_content_height;
+  const Rect2 board(0, 0, static_cast<float>(MAP_CANVAS_WIDTH), height);
+  const int64_t focus = std::min(g.run.current_row, rows - 1);
+  const int64_t chapter_top =
+      std::min((std::max<int64_t>(0, focus) / CHAPTER_FLOORS + 1) * CHAPTER_FLOORS - 1, rows - 1);
+  const double y = map_point(g, offsets, chapter_top, 0, board).y * MAP_ZOOM;
+  const int64_t greatest = std::max<int64_t>(
+      0, static_cast<int64_t>((static_cast<double>(height) + 28.0) * MAP_ZOOM - MAP_SCROLL_RECT.size.y));
+  return std::clamp<int64_t>(static_cast<int64_t>(y - 25.0), 0, greatest);
+}
+
+void scroll_map_to_current(Game& g) {
+  if (g.shell.current_screen != ScreenId::map) return;
+  auto* scroll = dynamic_cast<ScrollContainer*>(g.screen_refs.map_scroll.get());
+  if (!scroll || scroll->is_queued_for_deletion()) return;
+  if (TowerMapView(g.run.tower_map).row_count() == 0) return;
+  flush_container_layouts();
+  scroll->set_scroll_vertical(static_cast<float>(map_scroll_target(g)));
+}
+
+void render_map(Game& g) {
+  log_info("screen: {}", screen_id_name(ScreenId::map));
+  g.shell.current_screen = ScreenId::map;
+  migrate_map_entrances(g);
+  MapVoteController* vote = map_vote(g);
+  if (vote) vote->begin_render();
+  g.multiplayer.multiplayer_local_turn_ready = false;
+  g.multiplayer.multiplayer_player_defeated = false;
+  sanitize_tower_map_positions(g);
+  clear_screen(g);
+  Control* root = g.nodes.root.get();
+  if (!root) return;
+
+  add_header(g, "澄霁书阁", map_subtitle(g));
+  if (is_multiplayer(g) && vote) {
+    Label* status = add_label(g, "请选择下一处落笔", Rect2(Vec2(38, 586), Vec2(210, 60)), 14,
+                              Palette::BLUE_GRAY, HAlign::center);
+    vote->status = status;
+  }
+
+  const TowerMapView view(g.run.tower_map);
+  const int64_t rows = view.row_count();
+  const std::vector<double> offsets = map_row_offsets(g.run.tower_map);
+  const double top_offset = offsets.empty() ? 0.0 : offsets.back();
+  const float height = static_cast<float>(112.0 + top_offset);
+  g.screen_refs.map_content_height = height;
+
+  add_panel(g, Rect2(Vec2(268, 102), Vec2(766, 536)), with_alpha(Palette::PAPER, 0.54f),
+            with_alpha(Palette::INK, 0.3f), 1);
+  auto scroll_made = std::make_unique<ScrollContainer>();
+  ScrollContainer* scroll = scroll_made.get();
+  scroll->set_name("MapScroll");
+  scroll->set_rect(MAP_SCROLL_RECT);
+  scroll->set_vertical_scroll_mode(ScrollMode::automatic);
+  scroll->set_horizontal_scroll_mode(ScrollMode::disabled);
+  scroll->set_bar_margin(8);
+  root->add_child(std::move(scroll_made));
+  g.screen_refs.map_scroll = scroll;
+
+  const Vec2 content_size(MAP_CONTENT_WIDTH, (height + 28.0f) * MAP_ZOOM);
+  auto* content = scroll->make_child<Control>("MapContent");
+  content->set_mouse_filter(MouseFilter::pass);
+  content->set_custom_minimum_size(content_size);
+  content->set_size(content_size);
+
+  auto* board = content->make_child<Control>("MapBoard");
+  board->set_mouse_filter(MouseFilter::pass);
+  board->set_position(Vec2((MAP_CONTENT_WIDTH - static_cast<float>(MAP_CANVAS_WIDTH) * MAP_ZOOM) / 2.0f, 0));
+  board->set_size(Vec2(static_cast<float>(MAP_CANVAS_WIDTH), height));
+  board->set_scale(Vec2(MAP_ZOOM, MAP_ZOOM));
+
+  auto picture = std::make_unique<InkCanvas>();
+  picture->setup("map");
+  picture->set_rect(Rect2(0, 0, static_cast<float>(MAP_CANVAS_WIDTH), height));
+  Value offset_list = Value::array();
+  for (double o : offsets) offset_list.push_back(o);
+  picture->set_meta("row_offsets", std::move(offset_list));
+  Value path = Value::array();
+  for (int64_t c : g.run.path_taken) path.push_back(c);
+  picture->set_map_state(g.run.tower_map, static_cast<int>(g.run.current_row),
+                         static_cast<int>(g.run.current_col), std::move(path));
+  board->add_child(std::move(picture));
+
+  add_label(g, "塔顶", Rect2(Vec2(625, 16), Vec2(70, 30)), 14, Palette::MUTED, HAlign::center, board);
+  add_label(g, "起点", Rect2(Vec2(625, height - 46), Vec2(70, 30)), 14, Palette::MUTED, HAlign::center,
+            board);
+
+  const Rect2 board_rect(0, 0, static_cast<float>(MAP_CANVAS_WIDTH), height);
+  for (int64_t row = 0; row < rows; ++row) {
+    for (int64_t col = 0; col < view.node_count(row); ++col)
+      add_map_node(g, vote, offsets, row, col, board_rect, *board);
+  }
+  Game* game = &g;
+  root->call_deferred([game] { scroll_map_to_current(*game); });
+
+  add_panel(g, Rect2(Vec2(38, 116), Vec2(210, 260)), with_alpha(Palette::PAPER, 0.72f),
+            with_alpha(Palette::INK, 0.35f), 1);
+  add_label(g, "路线印记", Rect2(Vec2(56, 130), Vec2(175, 32)), 20, Palette::INK);
+  for (size_t i = 0; i < MAP_NODE_NAMES.size(); ++i) {
+    add_map_legend_item(g, MAP_NODE_NAMES[i].type, Vec2(56, 169 + 32 * static_cast<float>(i)));
+  }
+
+  add_panel(g, Rect2(Vec2(38, 394), Vec2(210, 72)), with_alpha(Palette::PAPER, 0.76f),
+            with_alpha(Palette::GOLD, 0.58f), 1);
+  add_label(g, format_text(localize_text(g, "墨滴  %d"), {g.profile.ink_drops}),
+            Rect2(Vec2(54, 404), Vec2(178, 28)), 17, Palette::GOLD, HAlign::center);
+  if (g.run.last_reward_ink_drops > 0) {
+    add_label(g, format_text(localize_text(g, "获得 %d 墨滴"), {g.run.last_reward_ink_drops}),
+              Rect2(Vec2(54, 433), Vec2(178, 24)), 13, Palette::RED, HAlign::center);
+  }
+
+  maybe_show_tutorial(g, "map");
+  if (vote) vote->refresh_visuals();
+}
+
+}  // namespace qv

@@ -1,0 +1,59 @@
+#include "run/run_screens.h"
+
+#include <memory>
+
+#include "content/game_data.h"
+#include "game/game.h"
+#include "run/combat_victory.h"
+#include "run/deck_page.h"
+#include "run/map_page.h"
+#include "run/map_vote.h"
+#include "run/node_entry.h"
+#include "run/relic_strip.h"
+#include "run/reward_page.h"
+#include "shell/localize_text.h"
+
+namespace qv {
+
+void install_run_screens(Game& g) {
+  auto previous = g.hooks.render_screen;
+  g.hooks.render_screen = [previous](Game& game, ScreenId id) {
+    switch (id) {
+      case ScreenId::map:
+        return render_map(game);
+      case ScreenId::deck:
+        return show_deck(game);
+      case ScreenId::reward:
+        return render_reward(game);
+      case ScreenId::rest:
+        return render_rest(game);
+      case ScreenId::shop:
+        return start_shop(game);
+      case ScreenId::event:
+        return start_event(game);
+      default:
+        if (previous) previous(game, id);
+    }
+  };
+  g.hooks.render_reward = [](Game& game) { render_reward(game); };
+  g.hooks.show_deck = [](Game& game) { show_deck(game); };
+  g.hooks.add_run_relic_display = [](Game& game) { add_run_relic_display(game); };
+  g.hooks.sync_multiplayer_progress = [](Game& game) { sync_multiplayer_progress(game); };
+  Game* game = &g;
+  g.hooks.make_map_vote_controller = [game]() -> std::unique_ptr<Node> {
+    return std::make_unique<MapVoteController>(*game);
+  };
+  // The trait badge comes with character select; until then an empty square with the trait's name.
+  g.hooks.add_passive_icon = [](Game& game, float x, float y, float size) -> Control* {
+    Control* root = game.nodes.root.get();
+    const Value* character = GameData::CHARACTERS().find(game.run.selected_character);
+    if (!root || !character) return nullptr;
+    auto* icon = root->make_child<Control>("PassiveIcon");
+    icon->set_rect(Rect2(x, y, size, size));
+    icon->set_tooltip_text(localize_text(game, get_string(*character, "passive_name")));
+    return icon;
+  };
+  set_combat_outcomes(&run_outcomes());
+}
+
+}  // namespace qv
