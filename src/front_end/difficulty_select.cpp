@@ -98,6 +98,9 @@ void render_difficulty_select(Game& g, std::string_view character_id) {
               open ? localize_text(g, "已解锁") : format_text(localize_text(g, "通关难度%d后解锁"), {d - 1}),
               Rect2(810, 14, 150, 50), 13, c, HAlign::center, row);
   }
+  // Laid out now, so the rows take the pointer where they are drawn before the first frame draws.
+  list->layout_now();
+  scroll->layout_now();
   // 6
   maybe_show_tutorial(g, "difficulty_select");
 }
