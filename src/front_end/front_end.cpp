@@ -3,11 +3,19 @@
 #include <functional>
 #include <utility>
 
+#include "front_end/buff_select.h"
+#include "front_end/character_select.h"
+#include "front_end/controller_bindings.h"
+#include "front_end/controller_bindings_overlay.h"
+#include "front_end/difficulty_select.h"
 #include "front_end/main_menu.h"
 #include "front_end/opening_comic.h"
 #include "front_end/run_intro.h"
+#include "front_end/settings_file.h"
+#include "front_end/settings_page.h"
 #include "front_end/town_hub.h"
 #include "game/game.h"
+#include "shell/trait_icon.h"
 
 namespace qv {
 
@@ -27,6 +35,21 @@ void install_front_end(Game& g) {
       case ScreenId::run_intro:
         play_run_intro(game);
         return;
+      case ScreenId::settings:
+        render_settings(game);
+        return;
+      case ScreenId::character_select:
+        render_character_select(game);
+        return;
+      case ScreenId::difficulty_select:
+        render_difficulty_select(game, game.run.selected_character);
+        return;
+      case ScreenId::buff_select:
+        render_buff_select(game,
+                           game.run.pending_buff_character.empty() ? game.run.selected_character
+                                                                   : game.run.pending_buff_character,
+                           game.run.pending_buff_difficulty);
+        return;
       default:
         if (next) next(game, id);
         return;
@@ -37,6 +60,20 @@ void install_front_end(Game& g) {
   g.hooks.advance_opening_comic = advance_opening_comic;
   g.hooks.skip_opening_comic = skip_opening_comic;
   g.hooks.stop_opening_comic = stop_opening_comic;
+  g.hooks.load_settings = load_settings;
+  g.hooks.save_settings = save_settings;
+  g.hooks.build_settings_controls = build_settings_controls;
+  g.hooks.controller_action_for_button = controller_action_for_button;
+  g.hooks.bind_controller_button = bind_controller_button;
+  g.hooks.show_controller_bindings = show_controller_bindings;
+  g.hooks.close_controller_bindings = close_controller_bindings;
+  g.hooks.cycle_character_preview = cycle_character_preview;
+  g.hooks.render_difficulty_select = [](Game& game, const std::string& character) {
+    render_difficulty_select(game, character);
+  };
+  g.hooks.add_passive_icon = [](Game& game, float x, float y, float size) {
+    return add_passive_icon(game, game.run.selected_character, Vec2(x, y), nullptr, size);
+  };
 }
 
 }  // namespace qv

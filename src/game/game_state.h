@@ -648,6 +648,8 @@ struct MultiplayerState {
   // This member has ended its turn; has fallen in this combat.
   bool multiplayer_local_turn_ready = false;
   bool multiplayer_player_defeated = false;
+  // The co-op status line shown on the co-op pages; re-expressed when the language changes.
+  std::string multiplayer_status_message;
 };
 
 template <StateOf<MultiplayerState> S, class F>
@@ -675,6 +677,7 @@ void visit_fields(S& s, F&& f) {
   f("multiplayer_sync_status", s.multiplayer_sync_status, UNSAVED);
   f("multiplayer_local_turn_ready", s.multiplayer_local_turn_ready, UNSAVED);
   f("multiplayer_player_defeated", s.multiplayer_player_defeated, UNSAVED);
+  f("multiplayer_status_message", s.multiplayer_status_message, UNSAVED);
 }
 
 }  // namespace qv

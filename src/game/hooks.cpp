@@ -111,8 +111,8 @@ ShellHooks default_shell_hooks() {
   h.bind_controller_button = [](Game&, int64_t, int64_t) {};
   h.show_controller_bindings = [](Game&) {};
   h.controller_action_for_button = [](const Game&, int64_t button) -> int64_t {
-    for (int64_t action : CONTROLLER_ACTIONS)
-      if (action == button) return action;
+    for (const ControllerAction& action : CONTROLLER_ACTIONS)
+      if (action.button == button) return action.button;
     return -1;
   };
   h.controller_option_popup_open = [](const Game&) { return false; };

@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/lobby_member.h"
 #include "core/value.h"
+#include "game/controller_actions.h"
+#include "game/lobby_member.h"
 #include "game/screen_id.h"
 
 namespace qv {
@@ -173,8 +174,5 @@ struct ShellHooks {
 
 // Every slot at its least working implementation.
 ShellHooks default_shell_hooks();
-
-// The logical actions of the joypad, in table order: A, B, X, Y, Start, the shoulders, the D-pad.
-inline constexpr int64_t CONTROLLER_ACTIONS[] = {0, 1, 2, 3, 6, 9, 10, 11, 12, 13, 14};
 
 }  // namespace qv

@@ -9,13 +9,9 @@
 
 #include "core/value.h"
 #include "game/game_state.h"
+#include "game/run_constants.h"
 
 namespace qv {
-
-// The eleven characters in display order, as the progression file lists them.
-inline constexpr std::string_view CHARACTER_ORDER[] = {
-    "witch",      "priest",      "ninja",       "merchant",   "swordsman", "musketeer",
-    "clockmaker", "chessmaster", "tomb_raider", "astrologer", "musician"};
 
 // Every character locked except the witch. The expansion characters stay false here and are
 // available all the same (the unlock rules say so).

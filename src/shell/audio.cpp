@@ -13,7 +13,6 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/controls/button.h"
-#include "platform/window.h"
 #include "shell/audio_tables.h"
 
 namespace qv {
@@ -343,57 +342,6 @@ void set_sfx_volume(Game& g, double value) {
 void set_screen_shake(Game& g, bool enabled) {
   g.settings.screen_shake_enabled = enabled;
   g.hooks.save_settings(g);
-}
-
-std::vector<Vec2i> supported_resolution_options(Vec2i screen) {
-  if (screen.x <= 0 || screen.y <= 0) screen = {3840, 2160};
-  std::vector<Vec2i> out;
-  bool listed = false;
-  for (const Vec2i& r : RESOLUTION_OPTIONS) {
-    if (r == screen) listed = true;
-    if (r.x <= screen.x && r.y <= screen.y) out.push_back(r);
-  }
-  if (!listed && screen.x >= 960 && screen.y >= 540) out.push_back(screen);
-  std::stable_sort(out.begin(), out.end(), [](const Vec2i& a, const Vec2i& b) {
-    return static_cast<int64_t>(a.x) * a.y < static_cast<int64_t>(b.x) * b.y;
-  });
-  if (out.empty()) out.push_back({1024, 576});
-  return out;
-}
-
-Vec2i closest_supported_resolution(Vec2i resolution, const std::vector<Vec2i>& options) {
-  if (options.empty()) return {1280, 720};
-  if (std::find(options.begin(), options.end(), resolution) != options.end()) return resolution;
-  Vec2i best = options.front();
-  int64_t best_d = -1;
-  for (const Vec2i& o : options) {
-    const int64_t dx = static_cast<int64_t>(o.x) - resolution.x;
-    const int64_t dy = static_cast<int64_t>(o.y) - resolution.y;
-    const int64_t d = dx * dx + dy * dy;
-    if (best_d < 0 || d < best_d) {
-      best = o;
-      best_d = d;
-    }
-  }
-  return best;
-}
-
-Vec2i centered_window_position(const Rect2i& usable, Vec2i size) {
-  return {usable.x + std::max(0, (usable.w - size.x) / 2), usable.y + std::max(0, (usable.h - size.y) / 2)};
-}
-
-void apply_window_resolution(Game& g) {
-  if (!animations_available() || g.settings.fullscreen_enabled) return;
-  Window& window = Window::get();
-  if (!window.has_display() || window.is_fullscreen()) return;
-  const Vec2i wanted{static_cast<int>(std::clamp<int64_t>(g.settings.window_width, 0, 1 << 15)),
-                     static_cast<int>(std::clamp<int64_t>(g.settings.window_height, 0, 1 << 15))};
-  const Vec2i size =
-      closest_supported_resolution(wanted, supported_resolution_options(window.display_size()));
-  g.settings.window_width = size.x;
-  g.settings.window_height = size.y;
-  window.set_size(size);
-  window.set_position(centered_window_position(window.usable_area(), size));
 }
 
 bool ShellAudioPresentation::has_sound_player(SoundGroup group, std::string_view kind) const {

@@ -82,21 +82,6 @@ void register_ui_sfx_for_added_node(Game& g, Node* node);
 void set_music_volume(Game& g, double value);
 void set_sfx_volume(Game& g, double value);
 void set_screen_shake(Game& g, bool enabled);
-// Snaps `window_width`/`window_height` to a supported size and centres the window in the usable
-// area; nothing without a display or in fullscreen. Saves nothing.
-void apply_window_resolution(Game& g);
-
-// The window sizes offered, in order.
-inline constexpr Vec2i RESOLUTION_OPTIONS[] = {{1024, 576},  {1280, 720},  {1366, 768}, {1600, 900},
-                                               {1920, 1080}, {2560, 1440}, {3840, 2160}};
-// The options that fit the screen, plus the screen itself when at least 960x540 and not listed,
-// sorted by area; 1024x576 alone when none fits. No display counts as a 3840x2160 screen.
-std::vector<Vec2i> supported_resolution_options(Vec2i screen_size);
-// The resolution itself when listed, else the nearest by squared distance (first on a tie);
-// 1280x720 for an empty list.
-Vec2i closest_supported_resolution(Vec2i resolution, const std::vector<Vec2i>& options);
-// Top-left of a window of `size` centred in `usable` (whole-part halves, at least the origin).
-Vec2i centered_window_position(const Rect2i& usable, Vec2i size);
 
 // The presentation's sound side over the shell's players; everything else completes at once.
 class ShellAudioPresentation : public HeadlessPresentation {

@@ -27,14 +27,21 @@ namespace qv::test {
 
 struct FrontEndGame {
   // `display`: animations run as with a window; the splash is skipped, the main menu opened.
-  explicit FrontEndGame(bool display = false, double delta = 1.0 / 60.0) : driver(display, delta) {
+  // `real_settings`: the settings file is read and written for real, in the fresh folder.
+  explicit FrontEndGame(bool display = false, double delta = 1.0 / 60.0, bool real_settings = false)
+      : driver(display, delta) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "qv_front_end_XXXXXX").string();
     char* made = mkdtemp(tmpl.data());
     dir = made ? made : "";
     game.services = &services;
     game.hooks.prepare_save_file = [d = dir](std::string_view name) { return d + "/" + std::string(name); };
-    game.hooks.save_settings = [this](Game&) { return ++settings_saved, false; };
     install_front_end(game);
+    if (!real_settings) {
+      game.hooks.save_settings = [this](Game&) { return ++settings_saved, false; };
+    } else {
+      std::function<bool(Game&)> real = game.hooks.save_settings;
+      game.hooks.save_settings = [this, real](Game& g) { return ++settings_saved, real(g); };
+    }
     std::function<void(Game&, ScreenId)> inner = game.hooks.render_screen;
     game.hooks.render_screen = [this, inner](Game& g, ScreenId id) {
       screens.push_back(id);

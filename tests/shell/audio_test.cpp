@@ -429,29 +429,6 @@ TEST(ShellAudio, SettersClampApplyAndSave) {
   EXPECT_NEAR(sfx_player(g, SoundGroup::game, "hit")->volume_db(), 20 * std::log10(0.25) - 2, 1e-9);
   set_screen_shake(g, false);
   EXPECT_FALSE(g.settings.screen_shake_enabled);
-  // headless: the window is left alone and nothing is saved
-  const int before = a.saves;
-  g.settings.window_width = 1000;
-  apply_window_resolution(g);
-  EXPECT_EQ(g.settings.window_width, 1000);
-  EXPECT_EQ(a.saves, before);
-}
-
-TEST(ShellAudio, ResolutionSnapsToASupportedSizeAndTheWindowIsCentred) {
-  EXPECT_EQ(centered_window_position(Rect2i{0, 40, 1920, 1040}, Vec2i{1280, 720}), (Vec2i{320, 200}));
-  EXPECT_EQ(centered_window_position(Rect2i{10, 20, 1000, 500}, Vec2i{1280, 720}), (Vec2i{10, 20}));
-  EXPECT_EQ(centered_window_position(Rect2i{0, 0, 1921, 1081}, Vec2i{1280, 720}), (Vec2i{320, 180}));
-
-  const std::vector<Vec2i> fhd = supported_resolution_options({1920, 1080});
-  EXPECT_EQ(fhd, (std::vector<Vec2i>{{1024, 576}, {1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}}));
-  EXPECT_EQ(supported_resolution_options({1440, 900}),
-            (std::vector<Vec2i>{{1024, 576}, {1280, 720}, {1366, 768}, {1440, 900}}));
-  EXPECT_EQ(supported_resolution_options({800, 600}), (std::vector<Vec2i>{{1024, 576}}));
-  EXPECT_EQ(supported_resolution_options({0, 0}).size(), 7u);
-  EXPECT_EQ(closest_supported_resolution({1366, 768}, fhd), (Vec2i{1366, 768}));
-  EXPECT_EQ(closest_supported_resolution({1300, 740}, fhd), (Vec2i{1280, 720}));
-  EXPECT_EQ(closest_supported_resolution({5000, 3000}, fhd), (Vec2i{1920, 1080}));
-  EXPECT_EQ(closest_supported_resolution({1300, 740}, {}), (Vec2i{1280, 720}));
 }
 
 }  // namespace
