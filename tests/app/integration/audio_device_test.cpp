@@ -39,6 +39,10 @@ TEST(ProgramAudio, WithoutASoundCardOnlyTheGamesOwnFallbackWarningReachesStderr)
   test::Launch launch;
   launch.env["QUORVALE_USER_DIR"] = home.root.string();
   launch.env["SDL_AUDIODRIVER"] = std::nullopt;  // the system's own choice, as a player starts it
+  // The leak checker's tracer sometimes crashes at exit once the real sound drivers were probed and
+  // unloaded (stale thread-local blocks in the sanitizer runtime); the windowed program test keeps
+  // checking leaks, this one checks what reaches stderr.
+  launch.env["ASAN_OPTIONS"] = "detect_leaks=0";
   for (const char* level : {"info", "debug"}) {
     SCOPED_TRACE(std::string("log level ") + level);
     launch.env["QUORVALE_LOG_LEVEL"] = level;
