@@ -9,6 +9,7 @@
 #include "front_end/front_end_fixture.h"
 #include "front_end/opening_comic.h"
 #include "front_end/opening_comic_canvas.h"
+#include "front_end/render/page_shots.h"
 #include "front_end/run_intro.h"
 #include "front_end/town_hub.h"
 #include "platform/canvas.h"
@@ -24,30 +25,12 @@ namespace {
 
 using test::FrontEndGame;
 
-constexpr Vec2i kPage{1280, 720};
+using test::expect_known_glyphs;
+using test::shot;
+constexpr Vec2i kPage = test::kFrontEndPage;
 
 std::string out(const std::string& name) {
-  std::filesystem::create_directories(test::render_out_dir() + "/front_end");
-  return "front_end/" + name;
-}
-
-// Every text on show renders with known glyphs.
-void expect_known_glyphs(FrontEndGame& f, const std::string& what) {
-  f.find([&](Control* c) {
-    std::string text;
-    if (auto* l = c->as<Label>()) text = l->get_text();
-    if (auto* b = c->as<Button>()) text = b->get_text();
-    if (!text.empty()) {
-      EXPECT_EQ(count_unknown_glyphs(text), 0) << what << ": " << text;
-    }
-    return false;
-  });
-}
-
-Image shot(FrontEndGame& f, const std::string& name) {
-  f.driver.step();
-  expect_known_glyphs(f, name);
-  return test::render_png(f.root(), kPage, out(name));
+  return test::front_end_out(name);
 }
 
 TEST(FrontEndPictures, MenuHubAndTowerOverlays) {

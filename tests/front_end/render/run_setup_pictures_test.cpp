@@ -12,6 +12,7 @@
 #include "front_end/controller_bindings_overlay.h"
 #include "front_end/difficulty_select.h"
 #include "front_end/front_end_fixture.h"
+#include "front_end/render/page_shots.h"
 #include "front_end/settings.h"
 #include "game/run_constants.h"
 #include "platform/controls/rich_text_label.h"
@@ -26,31 +27,9 @@ namespace {
 
 using test::FrontEndGame;
 
-constexpr Vec2i kPage{1280, 720};
-
-std::string out(const std::string& name) {
-  std::filesystem::create_directories(test::render_out_dir() + "/front_end");
-  return "front_end/" + name;
-}
-
-void expect_known_glyphs(FrontEndGame& f, const std::string& what) {
-  f.find([&](Control* c) {
-    std::string text;
-    if (auto* l = c->as<Label>()) text = l->get_text();
-    if (auto* b = c->as<Button>()) text = b->get_text();
-    if (auto* r = c->as<RichTextLabel>()) text = r->get_parsed_text();
-    if (!text.empty()) {
-      EXPECT_EQ(count_unknown_glyphs(text), 0) << what << ": " << text;
-    }
-    return false;
-  });
-}
-
-Image shot(FrontEndGame& f, const std::string& name) {
-  f.driver.step();
-  expect_known_glyphs(f, name);
-  return test::render_png(f.root(), kPage, out(name));
-}
+using test::expect_known_glyphs;
+using test::shot;
+constexpr Vec2i kPage = test::kFrontEndPage;
 
 // Headless: the tutorials would cover the pages; their own tests open them.
 void complete_tours(FrontEndGame& f) {
