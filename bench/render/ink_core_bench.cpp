@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ink_bench.h"
 #include "platform/canvas.h"
 #include "platform/render.h"
 #include "platform/render_cache.h"
@@ -26,11 +27,8 @@ namespace {
 
 using namespace qv;
 
-struct Case {
-  const char* kind;
-  const char* variant;
-  Vec2 size;
-};
+using ink_bench::Case;
+using ink_bench::draw_from_scratch;
 
 const Case kCases[] = {
     {"background", "combat", {1920, 1080}},
@@ -74,15 +72,7 @@ InkCanvas* make(SceneTree& tree, const Case& c) {
 void first_draw(benchmark::State& state, Case c, float scale) {
   SceneTree tree;
   InkCanvas* canvas = make(tree, c);
-  for (auto _ : state) {
-    DrawList list;
-    Canvas cv(list);
-    canvas->paint_uncached(cv);
-    Vec2 origin;
-    const Rect2 bounds = ink_bounds(list, scale);
-    Image img = rasterize(list, 0, list.size(), Transform2D(), bounds, scale, &origin);
-    benchmark::DoNotOptimize(img.data());
-  }
+  for (auto _ : state) draw_from_scratch(canvas, scale);
 }
 
 // The canvas draws again and the frame builds its scene; the picture is already cached.
@@ -205,9 +195,5 @@ int register_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  register_all();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qv::ink_bench::run(argc, argv, register_all);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ink_bench.h"
 #include "platform/canvas.h"
 #include "platform/render.h"
 #include "platform/render_cache.h"
@@ -29,11 +30,10 @@ namespace {
 
 using namespace qv;
 
-struct Case {
-  const char* kind;
-  const char* variant;
-  Vec2 size;
-};
+using ink_bench::add;
+using ink_bench::Case;
+using ink_bench::draw_from_scratch;
+using ink_bench::first_draw;
 
 const Case kFirstDraws[] = {
     {"collection_relic", "ink_lotus", {170, 170}},
@@ -48,40 +48,10 @@ const Case kFirstDraws[] = {
     {"enemy", "wraith|drifter", {240, 290}},
 };
 
-InkCanvas* add(Node* parent, const std::string& kind, const std::string& variant, Rect2 rect) {
-  auto owned = std::make_unique<InkCanvas>();
-  InkCanvas* c = owned->setup(kind, variant);
-  c->set_rect(rect);
-  parent->add_child(std::move(owned));
-  return c;
-}
-
-// Record from scratch and rasterise at the window scale.
-void first_draw(benchmark::State& state, Case c, float scale) {
-  SceneTree tree;
-  InkCanvas* canvas = add(tree.root(), c.kind, c.variant, {{0, 0}, c.size});
-  for (auto _ : state) {
-    DrawList list;
-    Canvas cv(list);
-    canvas->paint_uncached(cv);
-    Vec2 origin;
-    const Rect2 bounds = ink_bounds(list, scale);
-    Image img = rasterize(list, 0, list.size(), Transform2D(), bounds, scale, &origin);
-    benchmark::DoNotOptimize(img.data());
-  }
-}
-
 // The pictures of a page, each redrawn from scratch into its own surface.
 double scratch_seconds(const std::vector<InkCanvas*>& canvases, float scale) {
   const auto t0 = std::chrono::steady_clock::now();
-  for (InkCanvas* c : canvases) {
-    DrawList list;
-    Canvas cv(list);
-    c->paint_uncached(cv);
-    Vec2 origin;
-    Image img = rasterize(list, 0, list.size(), Transform2D(), ink_bounds(list, scale), scale, &origin);
-    benchmark::DoNotOptimize(img.data());
-  }
+  for (InkCanvas* c : canvases) draw_from_scratch(c, scale);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -187,9 +157,5 @@ int register_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  register_all();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qv::ink_bench::run(argc, argv, register_all);
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ink_bench.h"
 #include "content/game_data.h"
 #include "platform/canvas.h"
 #include "platform/render.h"
@@ -36,23 +37,8 @@ double seconds_since(Clock::time_point t0) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-InkCanvas* add(Node* parent, const std::string& kind, const std::string& variant, Rect2 rect) {
-  auto owned = std::make_unique<InkCanvas>();
-  InkCanvas* c = owned->setup(kind, variant);
-  c->set_rect(rect);
-  parent->add_child(std::move(owned));
-  return c;
-}
-
-// Record from scratch and rasterise at the window scale.
-void draw_from_scratch(InkCanvas* canvas, float scale) {
-  DrawList list;
-  Canvas cv(list);
-  canvas->paint_uncached(cv);
-  Vec2 origin;
-  Image img = rasterize(list, 0, list.size(), Transform2D(), ink_bounds(list, scale), scale, &origin);
-  benchmark::DoNotOptimize(img.data());
-}
+using ink_bench::add;
+using ink_bench::draw_from_scratch;
 
 void talent_icons_132(benchmark::State& state, float scale) {
   SceneTree tree;
@@ -238,9 +224,5 @@ int register_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  register_all();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qv::ink_bench::run(argc, argv, register_all);
 }

@@ -709,6 +709,9 @@ Image rasterize(const DrawList& list, size_t first, size_t last, const Transform
   Image img(w, h);
   if (img.empty()) return img;
   cairo_t* cr = cairo_create(img.surface());
+  // Curves are flattened to within a quarter pixel: the ink strokes look the same, and
+  // a detailed picture's first draw costs a sixth less than at cairo's default tenth of a pixel.
+  cairo_set_tolerance(cr, 0.25);
   cairo_translate(cr, -x0, -y0);
   cairo_scale(cr, scale, scale);
   raster_commands(cr, list, first, last, start);
