@@ -3,7 +3,9 @@
 //    scale 1 (1280x720) and 1.5 (1920x1080), reported;
 //  - a frame of a moving page (1, 2, 5, 6) costs at most 1.5 x a frame of the still page 0 in the
 //    same run and at the same scale: only the moving shapes are painted again.
-// The ratios are printed after the runs.
+// The ratios are printed after the runs, of CPU time (judged: the game's own work per frame, which
+// holds steady on a busy machine) and of wall time (with the X server's compositing, for
+// information).
 
 #include <benchmark/benchmark.h>
 
@@ -107,17 +109,19 @@ void BM_ComicPageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComicPageFrame)->ArgsProduct({{0, 1, 2, 5, 6}, {100, 150}})->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's wall time per iteration (microseconds) for the ratio lines.
+// Keeps each run's wall and CPU time per iteration (microseconds) for the ratio lines.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        us[r.benchmark_name()] =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6;
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+        const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
+        wall_us[r.benchmark_name()] = r.GetAdjustedRealTime() / unit * 1e6;
+        cpu_us[r.benchmark_name()] = r.GetAdjustedCPUTime() / unit * 1e6;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> us;
+  std::map<std::string, double> wall_us, cpu_us;
 };
 
 }  // namespace
@@ -126,16 +130,18 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   const int code =
       bench::windowed_main(argc, argv, "1920x1080x24", [&] { benchmark::RunSpecifiedBenchmarks(&reporter); });
-  for (const char* scale : {"100", "150"}) {
-    const auto still = reporter.us.find(std::string("BM_ComicPageFrame/0/") + scale);
-    if (still == reporter.us.end() || still->second <= 0) continue;
+  auto ratio = [](const std::map<std::string, double>& us, const std::string& page, const char* scale) {
+    const auto still = us.find(std::string("BM_ComicPageFrame/0/") + scale);
+    const auto moving = us.find("BM_ComicPageFrame/" + page + "/" + scale);
+    if (still == us.end() || moving == us.end() || still->second <= 0) return -1.0;
+    return moving->second / still->second;
+  };
+  for (const char* scale : {"100", "150"})
     for (const char* page : {"1", "2", "5", "6"}) {
-      const auto moving = reporter.us.find(std::string("BM_ComicPageFrame/") + page + "/" + scale);
-      if (moving == reporter.us.end()) continue;
-      const double ratio = moving->second / still->second;
-      std::printf("comic frame, page %s / still page 0 at scale %s%%: %.2f (goal <= 1.5)%s\n", page, scale,
-                  ratio, ratio <= 1.5 ? "" : "  MISSED");
+      const double cpu = ratio(reporter.cpu_us, page, scale), wall = ratio(reporter.wall_us, page, scale);
+      if (cpu < 0) continue;
+      std::printf("comic frame, page %s / still page 0 at scale %s%%: CPU %.2f (goal <= 1.5)%s, wall %.2f\n",
+                  page, scale, cpu, cpu <= 1.5 ? "" : "  MISSED", wall);
     }
-  }
   return code;
 }
