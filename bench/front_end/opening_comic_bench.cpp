@@ -3,9 +3,8 @@
 //    scale 1 (1280x720) and 1.5 (1920x1080), reported;
 //  - a frame of a moving page (1, 2, 5, 6) costs at most 1.5 x a frame of the still page 0 in the
 //    same run and at the same scale: only the moving shapes are painted again.
-// The ratios are printed after the runs, of CPU time (judged: the game's own work per frame, which
-// holds steady on a busy machine) and of wall time (with the X server's compositing, for
-// information).
+// The ratios are printed after the runs, of wall time (judged: the frame as the player waits for it,
+// the X server's compositing included) and of CPU time (the game's own work, for information).
 
 #include <benchmark/benchmark.h>
 
@@ -139,9 +138,9 @@ int main(int argc, char** argv) {
   for (const char* scale : {"100", "150"})
     for (const char* page : {"1", "2", "5", "6"}) {
       const double cpu = ratio(reporter.cpu_us, page, scale), wall = ratio(reporter.wall_us, page, scale);
-      if (cpu < 0) continue;
-      std::printf("comic frame, page %s / still page 0 at scale %s%%: CPU %.2f (goal <= 1.5)%s, wall %.2f\n",
-                  page, scale, cpu, cpu <= 1.5 ? "" : "  MISSED", wall);
+      if (wall < 0) continue;
+      std::printf("comic frame, page %s / still page 0 at scale %s%%: %.2f (goal <= 1.5)%s, CPU %.2f\n", page,
+                  scale, wall, wall <= 1.5 ? "" : "  MISSED", cpu);
     }
   return code;
 }
