@@ -5,31 +5,18 @@
 
 #include <string>
 
+#include "common/reference_page.h"
 #include "game/game.h"
-#include "game/palette.h"
 #include "platform/animations.h"
 #include "platform/scene_tree.h"
 #include "shell/game_canvas_layout.h"
-#include "shell/pause_menu.h"
-#include "shell/run_header.h"
 #include "shell/startup.h"
-#include "shell/widget_kit.h"
 
 namespace {
 
 using namespace qv;
 
-void build_run_page(Game& g) {
-  add_header(g, "墨城外 · 第一层");
-  for (int i = 0; i < 30; ++i) {
-    const float x = 60.0f + static_cast<float>(i % 3) * 400;
-    const float y = 110.0f + static_cast<float>(i / 3) * 58;
-    add_label(g, "第" + std::to_string(i + 1) + "行", Rect2(x, y, 180, 28), 18);
-    add_button(
-        g, "选择", Rect2(x + 200, y, 150, 40), [] {}, Palette::BLUE_GRAY);
-  }
-  show_pause_menu(g);
-}
+using bench::build_run_page;
 
 void BM_TeardownAndRebuild(benchmark::State& state) {
   ScopedAnimations headless(false);

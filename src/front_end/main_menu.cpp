@@ -1,11 +1,16 @@
 #include "front_end/main_menu.h"
 
+#include <chrono>
+#include <memory>
+
 #include "core/log.h"
 #include "front_end/opening_comic.h"
 #include "front_end/town_hub.h"
 #include "game/game.h"
 #include "game/palette.h"
+#include "platform/animations.h"
 #include "platform/controls/button.h"
+#include "platform/engine.h"
 #include "platform/system.h"
 #include "profile/privacy_consent.h"
 #include "render/ink_canvas.h"
@@ -15,6 +20,43 @@
 #include "shell/widget_kit.h"
 
 namespace qv {
+
+namespace {
+
+// What start-up costs until the menu takes input, for the cold-start benchmark: the steady-clock
+// times of the menu's entry and of its first presented frame with neither the splash nor a page
+// turn in the way. Logged once per process.
+void watch_menu_interactive(Game& g, Control& root) {
+  static bool logged = false;
+  if (logged || !animations_available()) return;
+  const int64_t entry = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+  struct Armed {
+    bool clear = false;
+    int64_t frames = 0;
+  };
+  auto armed = std::make_shared<Armed>();
+  Game* game = &g;
+  auto* watch = root.make_child<Node>("menu_interactive_watch");
+  // A frame's state is drawn at the end of that frame: it counts once the next one finds it presented.
+  watch->set_process_callback([game, entry, armed, watch](double) {
+    if (logged) return;
+    const PresentedFrames& presented = presented_frames();
+    if (armed->clear && presented.count > armed->frames) {
+      logged = true;
+      log_info("main menu interactive: entry {} us, frame {} us", entry, presented.last_us);
+      watch->set_process(false);
+      return;
+    }
+    const Node* splash = game->nodes.studio_splash.get();
+    armed->clear = game->shell.current_screen == ScreenId::main_menu &&
+                   (!splash || splash->is_queued_for_deletion()) && !page_navigation_blocked(*game);
+    armed->frames = presented.count;
+  });
+}
+
+}  // namespace
 
 void close_meta_talent_preview(Game&) {}
 
@@ -57,6 +99,7 @@ void build_main_menu(Game& g) {
       Palette::MUTED, nullptr, 17);
   add_label(g, "一笔入塔，落墨无悔", Rect2(Vec2(715, 644), Vec2(470, 30)), 14, Palette::MUTED,
             HAlign::center);
+  watch_menu_interactive(g, *root);
 }
 
 void start_game_from_main_menu(Game& g) {

@@ -470,6 +470,9 @@ void OpeningComicCanvas::draw(Canvas& c) {
         page_first_stroke_scene(cv);
       });
       page_first_stroke_line(c, p);
+      // The line and the halo lie far apart: an empty picture between them keeps them in two small
+      // surfaces instead of one spanning the page between them.
+      if (caching_) c.draw_cached(key_base + ":gap", Rect2(Vec2(0, 0), Vec2(1, 1)), [](Canvas&) {});
       c.draw_circle(Vec2(1005, 222), 82 + 2 * sinf_(1.5 * p), at(RED, 0.055f));
       still("b", page_first_stroke_seal);
       break;

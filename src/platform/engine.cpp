@@ -2,12 +2,25 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
+#include "core/log.h"
 #include "platform/animations.h"
 #include "platform/control.h"
 #include "platform/input.h"
 #include "platform/scene_tree.h"
 
 namespace qv {
+
+namespace {
+
+PresentedFrames g_presented;
+
+}  // namespace
+
+const PresentedFrames& presented_frames() {
+  return g_presented;
+}
 
 bool Engine::start(const EngineOptions& options) {
   options_ = options;
@@ -53,7 +66,13 @@ bool Engine::pump_events() {
 void Engine::draw_frame() {
   flush_container_layouts();
   Window& window = Window::get();
-  if (window.has_display()) window.render(tree_);
+  if (!window.has_display()) return;
+  window.render(tree_);
+  g_presented.last_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+  // The start-up benchmark measures from the program's spawn to this line.
+  if (++g_presented.count == 1) log_info("first frame presented at {} us", g_presented.last_us);
 }
 
 void Engine::shut_down_tree() {

@@ -7,12 +7,22 @@
 // Closing: a close request emits Window::close_requested; at the end of that frame the tree's
 // nodes are freed (their exit-tree releases run, such as a pad's rumble stop) and the loop ends.
 
+#include <cstdint>
+
 #include "platform/frame_loop.h"
 #include "platform/window.h"
 
 namespace qv {
 
 class SceneTree;
+
+// The frames the engine has presented in this process, and the steady-clock time (microseconds
+// since the clock's epoch, comparable between processes on one machine) of the last one.
+struct PresentedFrames {
+  int64_t count = 0;
+  int64_t last_us = 0;
+};
+const PresentedFrames& presented_frames();
 
 struct EngineOptions {
   bool headless = false;  // no window even when a display is there

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/log.h"
 #include "core/value.h"
 #include "game/game.h"
 #include "game/presentation.h"
@@ -103,6 +104,8 @@ void play_pending_page_transition(Game& g, int64_t generation) {
   Ref<Control> self(turn);
   turn->transition_finished.connect(turn, "forget_layer", [game, self] {
     if (game->nodes.page_transition_layer == self) game->nodes.page_transition_layer = {};
+    // Scripted walks of the real program wait for this line before their next input.
+    log_info("page turn finished: {}", screen_id_name(game->shell.current_screen));
   });
   g.nodes.page_transition_layer = turn;
   drop();
