@@ -11,8 +11,8 @@
 #include "combat_screen/combat_presentation.h"
 #include "core/command_line.h"
 #include "core/log.h"
-#include "core/profile_lock.h"
 #include "core/paths.h"
+#include "core/profile_lock.h"
 #include "front_end/front_end.h"
 #include "game/game.h"
 #include "online/lan/lan_service_node.h"
@@ -26,6 +26,7 @@
 #include "platform/engine.h"
 #include "platform/joypad.h"
 #include "platform/scene_tree.h"
+#include "profile/achievement_service.h"
 #include "profile/profile_services.h"
 #include "run/run_screens.h"
 #include "shell/audio.h"
@@ -85,13 +86,21 @@ int main(int argc, char** argv) {
   qv::init_logging(profile.dir);
   if (!profile.warning.empty()) qv::log_warning("{}", profile.warning);
 
+  // The achievements live for the whole process, made before the game that reports to them.
+  qv::AchievementService achievements;
   // The root object's state outlives the tree, whose nodes refer to it until they are freed.
   qv::Game game;
   // The profile answers the rules' talent reads and discoveries, and keeps the files.
-  qv::ProfileServices profile_services(game);
+  qv::ProfileServices profile_services(game, &achievements);
   game.services = &profile_services;
   qv::install_profile(game);
+  qv::install_achievements(game, achievements);
   qv::SceneTree tree;
+  // Achievement changes are written once, at the end of the frame they happened in.
+  achievements.set_scheduler([&tree](std::function<void()> fn) { tree.call_deferred(std::move(fn)); });
+  // Without the store build's gate, tracking starts with the process; behind it, only once the
+  // player has accepted (the start-up's first step).
+  if (!game.distribution.PELMAR || game.hooks.has_consent(game)) achievements.start_local_tracking();
   qv::Engine engine(tree);
   qv::EngineOptions engine_opts;
   // Without a display the engine stays headless by itself, and animations complete at once.
@@ -149,6 +158,9 @@ int main(int argc, char** argv) {
   const int code = engine.run();
   // The tree goes first, so every node's exit notification runs, then the services.
   engine.shut_down_tree();
+  // What the last frame changed and no end-of-frame call wrote.
+  achievements.set_scheduler(nullptr);
+  achievements.flush();
   qv::log_info("Stopped after {} frames", tree.get_frame());
   qv::Window::get().close();
   qv::audio_close();
