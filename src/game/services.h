@@ -48,12 +48,8 @@ class Services {
   virtual void record_run_start(std::string_view /*character_id*/, int64_t /*difficulty*/) {}
   virtual void record_run_finished(bool /*victory*/, int64_t /*difficulty*/,
                                    std::string_view /*character_id*/) {}
-  // A combat won or escaped: the victory report (context, escaped, first_turn, remaining_hp,
-  // deck_size, dividend_ink, bounty_completed, trial_elite_completed).
-  virtual void record_combat_victory(const Value& /*result*/) {}
-  // A card upgraded outside combat; a random relic granted; an event's outcome key.
+  // A card upgraded outside combat; an event's outcome key.
   virtual void record_card_upgrade() {}
-  virtual void record_relic_obtained() {}
   virtual void record_event_outcome(std::string_view /*outcome*/) {}
 
   // Permanent talents, read from the snapshot taken at run start. The default knows no talent

@@ -87,17 +87,14 @@ AchievementService::~AchievementService() {
   set_hand_over(nullptr, false);
 }
 
-void AchievementService::set_hand_over(AchievementHandOver* hand_over, bool steam_enabled) {
+void AchievementService::set_hand_over(AchievementHandover* hand_over, bool steam_enabled) {
   if (hand_over_ && stats_connection_) hand_over_->stats_ready_changed.disconnect(stats_connection_);
   stats_connection_ = 0;
   hand_over_ = hand_over;
   steam_enabled_ = steam_enabled;
-  // A hand-over that arrives after the start still hears of the stats.
-  if (started_ && hand_over_ && steam_enabled_) {
-    stats_connection_ = hand_over_->stats_ready_changed.connect([this](bool ready) {
-      if (ready) sync_with_steam();
-    });
-  }
+  // A hand-over that arrives after the start is treated as the start would have: it hears of the
+  // stats and gets the one full sync.
+  if (started_) connect_hand_over();
 }
 
 void AchievementService::start_local_tracking() {
@@ -105,15 +102,18 @@ void AchievementService::start_local_tracking() {
   started_ = true;
   storage_path_ = path_source_();
   load_data();
-  if (steam_enabled_ && hand_over_) {
-    stats_connection_ = hand_over_->stats_ready_changed.connect([this](bool ready) {
-      if (ready) sync_with_steam();
-    });
-    if (scheduler_) {
-      scheduler_([this] { sync_with_steam(); });
-    } else {
-      sync_with_steam();
-    }
+  connect_hand_over();
+}
+
+void AchievementService::connect_hand_over() {
+  if (!steam_enabled_ || !hand_over_) return;
+  stats_connection_ = hand_over_->stats_ready_changed.connect([this](bool ready) {
+    if (ready) sync_with_steam();
+  });
+  if (scheduler_) {
+    scheduler_([this] { sync_with_steam(); });
+  } else {
+    sync_with_steam();
   }
 }
 

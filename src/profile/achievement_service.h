@@ -17,22 +17,11 @@
 #include "core/value.h"
 #include "platform/signal.h"
 #include "profile/achievement_conditions.h"
+#include "profile/achievement_handover.h"
 
 namespace qv {
 
 struct Game;
-
-// Steam's side of the hand-over: what the Steam service offers the achievements.
-class AchievementHandOver {
- public:
-  virtual ~AchievementHandOver() = default;
-  // Queues one unlocked name for Steam; false when Steam would not take it now.
-  virtual bool queue_achievement(const std::string& api_name) = 0;
-  // Hands over every unlocked name.
-  virtual void sync_achievements(const std::vector<std::string>& api_names) = 0;
-  // Whether Steam holds the user's stats (true: a full sync is due).
-  Signal<bool> stats_ready_changed;
-};
 
 class AchievementService {
  public:
@@ -52,8 +41,8 @@ class AchievementService {
   // Without a scheduler each change writes at once and the full sync runs at once.
   void set_scheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
   // The Steam side (null: none). Nothing is handed over unless `steam_enabled`. The hand-over must
-  // outlive the service or be replaced first.
-  void set_hand_over(AchievementHandOver* hand_over, bool steam_enabled);
+  // outlive the service or be replaced first. One set after the start gets the start's full sync.
+  void set_hand_over(AchievementHandover* hand_over, bool steam_enabled);
 
   // Once: prepares and loads the file; in Steam builds listens for the stats and queues one full
   // sync for the end of the frame. Later calls return at once.
@@ -115,11 +104,13 @@ class AchievementService {
  private:
   void mark_dirty();
   void reset();
+  // Listens for the stats and queues the one full sync (Steam builds with a hand-over only).
+  void connect_hand_over();
 
   PathSource path_source_;
   std::string storage_path_;
   Scheduler scheduler_;
-  AchievementHandOver* hand_over_ = nullptr;
+  AchievementHandover* hand_over_ = nullptr;
   bool steam_enabled_ = false;
   ConnectionId stats_connection_ = 0;
   bool started_ = false;

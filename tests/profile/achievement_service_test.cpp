@@ -313,14 +313,15 @@ TEST(AchievementNames, IndicesAndNames) {
 }
 
 // Steam's side, recording what it is handed.
-struct RecordingHandOver : AchievementHandOver {
+struct RecordingHandover : AchievementHandover {
   std::vector<std::string> queued;
   std::vector<std::vector<std::string>> syncs;
-  bool queue_achievement(const std::string& name) override {
-    queued.push_back(name);
+  bool queue_achievement(std::string_view name) override {
+    queued.emplace_back(name);
     return true;
   }
   void sync_achievements(const std::vector<std::string>& names) override { syncs.push_back(names); }
+  bool stats_ready() const override { return false; }
 };
 
 // End-of-frame calls held until the test pumps the frame.
@@ -481,7 +482,7 @@ TEST_F(AchievementFile, EmptySavePathWritesNothing) {
 }
 
 TEST_F(AchievementFile, NothingIsTrackedBeforeTrackingStarts) {
-  RecordingHandOver steam;
+  RecordingHandover steam;
   AchievementService s(path);
   s.set_hand_over(&steam, true);
   int emitted = 0;
@@ -501,7 +502,7 @@ TEST_F(AchievementFile, NothingIsTrackedBeforeTrackingStarts) {
 }
 
 TEST_F(AchievementFile, ARepeatedUnlockWritesQueuesAndEmitsNothing) {
-  RecordingHandOver steam;
+  RecordingHandover steam;
   AchievementService s(path);
   s.set_hand_over(&steam, true);
   s.start_local_tracking();
@@ -555,7 +556,7 @@ TEST_F(AchievementFile, OneWritePerFrameLeavesWhatPerChangeWritesWould) {
 
 TEST_F(AchievementFile, SteamGetsEachUnlockAndFullSyncs) {
   write_file({{"version", 1}, {"unlocked", {{"NEW_ACHIEVEMENT_1_0", true}, {"NEW_ACHIEVEMENT_2_0", true}}}});
-  RecordingHandOver steam;
+  RecordingHandover steam;
   FramePump frame;
   AchievementService s(path);
   s.set_scheduler(frame.scheduler());
@@ -578,8 +579,36 @@ TEST_F(AchievementFile, SteamGetsEachUnlockAndFullSyncs) {
   EXPECT_EQ(steam.syncs[1].size(), 4u);
 }
 
+TEST_F(AchievementFile, AHandOverArrivingAfterTheStartGetsTheStartsSync) {
+  // The program starts tracking before the platform service exists, then hands it over.
+  write_file({{"version", 1}, {"unlocked", {{"NEW_ACHIEVEMENT_1_4", true}}}});
+  RecordingHandover first, second;
+  FramePump frame;
+  AchievementService s(path);
+  s.set_scheduler(frame.scheduler());
+  s.start_local_tracking();
+  frame.pump();
+  s.set_hand_over(&first, true);
+  EXPECT_TRUE(first.syncs.empty());
+  frame.pump();
+  ASSERT_EQ(first.syncs.size(), 1u);
+  EXPECT_EQ(first.syncs[0], std::vector<std::string>{"NEW_ACHIEVEMENT_1_4"});
+  // A replaced hand-over hears nothing more.
+  s.set_hand_over(&second, true);
+  frame.pump();
+  first.stats_ready_changed.emit(true);
+  s.record_run_start("witch", 0);
+  EXPECT_EQ(first.syncs.size(), 1u);
+  EXPECT_TRUE(first.queued.empty());
+  EXPECT_EQ(second.syncs.size(), 1u);
+  EXPECT_EQ(second.queued, std::vector<std::string>{"NEW_ACHIEVEMENT_1_0"});
+  s.set_hand_over(nullptr, false);
+  second.stats_ready_changed.emit(true);
+  EXPECT_EQ(second.syncs.size(), 1u);
+}
+
 TEST_F(AchievementFile, WithoutSteamNothingIsHandedOver) {
-  RecordingHandOver steam;
+  RecordingHandover steam;
   FramePump frame;
   AchievementService s(path);
   s.set_scheduler(frame.scheduler());
