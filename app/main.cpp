@@ -11,9 +11,10 @@
 #include "combat_screen/combat_presentation.h"
 #include "core/command_line.h"
 #include "core/log.h"
-#include "core/paths.h"
 #include "core/profile_lock.h"
+#include "core/paths.h"
 #include "front_end/front_end.h"
+#include "front_end/privacy_consent_dialog.h"
 #include "game/game.h"
 #include "online/lan/lan_service_node.h"
 #include "online/lan/steam_api_lan.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   game.services = &profile_services;
   qv::install_profile(game);
   qv::install_achievements(game, achievements);
+  // The store build's gate reads the consent file and shows the dialog that writes it.
+  qv::install_privacy_consent(game);
   qv::SceneTree tree;
   // Achievement changes are written once, at the end of the frame they happened in.
   achievements.set_scheduler([&tree](std::function<void()> fn) { tree.call_deferred(std::move(fn)); });
@@ -143,6 +146,8 @@ int main(int argc, char** argv) {
         std::make_unique<qv::SteamMultiplayerService>(game.distribution, settings, steam));
     // The connection is serviced every frame, paused or not, so no pause times the player out.
     if (lan) tree.root()->add_child(std::make_unique<qv::LanServiceNode>(steam, lan));
+    // New unlocks go to the platform at once, and all of them again whenever its stats are ready.
+    achievements.set_hand_over(steam, game.distribution.STEAM_ENABLED);
     coop->set_launch_tokens(opts.launch_tokens);
     coop->install(game);
     qv::Ref<qv::SteamService> steam_ref(steam);
@@ -156,6 +161,8 @@ int main(int argc, char** argv) {
   // Every card play goes through the single-player queue, headless and windowed alike.
   qv::ensure_card_queue(game);
   const int code = engine.run();
+  // The platform service goes with the tree: the achievements stop handing over first.
+  achievements.set_hand_over(nullptr, false);
   // The tree goes first, so every node's exit notification runs, then the services.
   engine.shut_down_tree();
   // What the last frame changed and no end-of-frame call wrote.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "shell/tutorial.h"
+#include "support/consent_file.h"
 #include "support/own_x_server.h"
 
 extern char** environ;
@@ -155,6 +156,8 @@ TEST(FrontEndWalk, FromTheSplashThroughTheComicAndTheHubToRunSetup) {
       std::filesystem::temp_directory_path() / ("quorvale_walk_" + std::to_string(getpid()));
   std::filesystem::create_directories(data);
   setenv("QUORVALE_USER_DIR", data.c_str(), 1);
+  // A player who accepted the privacy policy once: the walk starts at the splash.
+  test::write_valid_consent(data);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const char* out_root = std::getenv("QV_RENDER_OUT");
   Game g;
