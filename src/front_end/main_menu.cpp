@@ -1,6 +1,7 @@
 #include "front_end/main_menu.h"
 
 #include "core/log.h"
+#include "front_end/forge_page.h"
 #include "front_end/opening_comic.h"
 #include "front_end/town_hub.h"
 #include "game/game.h"
@@ -15,8 +16,6 @@
 #include "shell/widget_kit.h"
 
 namespace qv {
-
-void close_meta_talent_preview(Game&) {}
 
 void build_main_menu(Game& g) {
   set_game_paused(g, false);
