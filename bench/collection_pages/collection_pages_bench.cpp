@@ -20,7 +20,7 @@ namespace {
 struct Library : qv::test::FrontEndGame {
   Library() {
     qv::reset_card_collection(game);
-    for (const std::string& section : {"witch", "priest"})
+    for (const char* section : {"witch", "priest"})
       for (const std::string& id : qv::Data::character_cards(section))
         qv::discover_character_card(game, id, false);
   }

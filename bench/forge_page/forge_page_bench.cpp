@@ -41,9 +41,9 @@ void BM_PurchaseClick(benchmark::State& state) {
     f.press(qv::MouseButton::right, at);
     f.driver.step();
   }
-  state.counters["ms_per_click"] =
-      benchmark::Counter(2.0 * 1000.0 * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per click (a buy and its undo each iteration).
+  state.counters["per_click"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PurchaseClick)->Unit(benchmark::kMillisecond);
 

@@ -257,3 +257,31 @@ TEST(CollectionDetails, OverlaysOpenOnlyForWhatWasFoundReplaceEachOtherAndCloseF
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// As a player goes: the hub's buildings open the forge and the library, and the back key returns.
+TEST(CollectionPages, TheHubsBuildingsLeadToTheForgeAndTheLibraryAndBack) {
+  test::FrontEndGame f;
+  f.game.shell.tutorial_completed["talent_tree"] = true;
+  struct Case {
+    const char* building;
+    ScreenId opens;
+  };
+  for (const Case& c : {Case{"forge", ScreenId::talent_tree}, Case{"library", ScreenId::collection_index}}) {
+    f.show(ScreenId::game_hub);
+    f.driver.step();
+    Button* building = f.find_tag("hub_building", c.building);
+    ASSERT_NE(building, nullptr) << c.building;
+    f.click(building);
+    f.driver.step();
+    EXPECT_EQ(f.game.shell.current_screen, c.opens) << c.building;
+    f.key(key::escape);
+    f.driver.step();
+    EXPECT_EQ(f.game.shell.current_screen, ScreenId::game_hub) << c.building;
+  }
+}
+
+}  // namespace
+}  // namespace qv

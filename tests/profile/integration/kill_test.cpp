@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "../profile_fixture.h"
 #include "core/rng.h"
@@ -115,15 +116,20 @@ TEST_F(KillTest, ThePermanentTalentFileIsAlwaysOneOfTheTwo) {
 TEST_F(KillTest, TheAchievementsFileIsAlwaysOneOfTheTwo) {
   const std::string path = (dir / "quorvale_achievements.cfg").string();
   AchievementService service(path);
+  // Each state is one end-of-frame write, as in the game.
+  std::vector<std::function<void()>> frame;
+  service.set_scheduler([&frame](std::function<void()> fn) { frame.push_back(std::move(fn)); });
   service.start_local_tracking();
-  // Two states: an open elite tally with one unlock, or a closed one after a won combat.
+  // An elite fight just begun, or the same fight won.
   auto write = [&](int i) {
     if (i % 2 == 0) {
       service.begin_combat("elite");
-      service.record_hp_lost(3);
     } else {
       service.record_combat_victory(Value{{"context", "elite"}, {"remaining_hp", 20}, {"deck_size", 20}});
     }
+    auto calls = std::move(frame);
+    frame.clear();
+    for (auto& fn : calls) fn();
   };
   const auto one_write = time_of([&] { write(0); });
   Rng rng(11);
@@ -133,13 +139,11 @@ TEST_F(KillTest, TheAchievementsFileIsAlwaysOneOfTheTwo) {
     AchievementService reader(path);
     reader.start_local_tracking();
     ASSERT_TRUE(reader.load_data()) << "round " << round;
-    const AchievementCombatTally& tally = reader.combat();
-    if (tally.active) {
-      EXPECT_EQ(tally.context, "elite");
-      EXPECT_EQ(tally.hp_lost, 3);
+    if (reader.combat().active) {
+      EXPECT_EQ(reader.combat().context, "elite") << "round " << round;
     } else {
-      EXPECT_EQ(tally.hp_lost, 0);
       EXPECT_TRUE(reader.is_unlocked(3)) << "round " << round;
+      EXPECT_GE(reader.counter("elites_won"), 1);
     }
     prepare_save_file_in(dir.string(), "", "quorvale_achievements.cfg");
     EXPECT_TRUE(test::temp_files(dir).empty());
