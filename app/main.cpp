@@ -14,6 +14,7 @@
 #include "core/profile_lock.h"
 #include "core/paths.h"
 #include "front_end/front_end.h"
+#include "front_end/privacy_consent_dialog.h"
 #include "game/game.h"
 #include "online/lan/lan_service_node.h"
 #include "online/lan/steam_api_lan.h"
@@ -26,6 +27,7 @@
 #include "platform/engine.h"
 #include "platform/joypad.h"
 #include "platform/scene_tree.h"
+#include "profile/achievement_service.h"
 #include "profile/profile_services.h"
 #include "run/run_screens.h"
 #include "shell/audio.h"
@@ -85,13 +87,23 @@ int main(int argc, char** argv) {
   qv::init_logging(profile.dir);
   if (!profile.warning.empty()) qv::log_warning("{}", profile.warning);
 
+  // The achievements live for the whole process, made before the game that reports to them.
+  qv::AchievementService achievements;
   // The root object's state outlives the tree, whose nodes refer to it until they are freed.
   qv::Game game;
   // The profile answers the rules' talent reads and discoveries, and keeps the files.
-  qv::ProfileServices profile_services(game);
+  qv::ProfileServices profile_services(game, &achievements);
   game.services = &profile_services;
   qv::install_profile(game);
+  qv::install_achievements(game, achievements);
+  // The store build's gate reads the consent file and shows the dialog that writes it.
+  qv::install_privacy_consent(game);
   qv::SceneTree tree;
+  // Achievement changes are written once, at the end of the frame they happened in.
+  achievements.set_scheduler([&tree](std::function<void()> fn) { tree.call_deferred(std::move(fn)); });
+  // Without the store build's gate, tracking starts with the process; behind it, only once the
+  // player has accepted (the start-up's first step).
+  if (!game.distribution.PELMAR || game.hooks.has_consent(game)) achievements.start_local_tracking();
   qv::Engine engine(tree);
   qv::EngineOptions engine_opts;
   // Without a display the engine stays headless by itself, and animations complete at once.
@@ -134,6 +146,8 @@ int main(int argc, char** argv) {
         std::make_unique<qv::SteamMultiplayerService>(game.distribution, settings, steam));
     // The connection is serviced every frame, paused or not, so no pause times the player out.
     if (lan) tree.root()->add_child(std::make_unique<qv::LanServiceNode>(steam, lan));
+    // New unlocks go to the platform at once, and all of them again whenever its stats are ready.
+    achievements.set_hand_over(steam, game.distribution.STEAM_ENABLED);
     coop->set_launch_tokens(opts.launch_tokens);
     coop->install(game);
     qv::Ref<qv::SteamService> steam_ref(steam);
@@ -147,8 +161,13 @@ int main(int argc, char** argv) {
   // Every card play goes through the single-player queue, headless and windowed alike.
   qv::ensure_card_queue(game);
   const int code = engine.run();
+  // The platform service goes with the tree: the achievements stop handing over first.
+  achievements.set_hand_over(nullptr, false);
   // The tree goes first, so every node's exit notification runs, then the services.
   engine.shut_down_tree();
+  // What the last frame changed and no end-of-frame call wrote.
+  achievements.set_scheduler(nullptr);
+  achievements.flush();
   qv::log_info("Stopped after {} frames", tree.get_frame());
   qv::Window::get().close();
   qv::audio_close();

@@ -8,14 +8,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "combat/resources.h"
 #include "core/config_file.h"
 #include "game/game.h"
 #include "game/run_constants.h"
+#include "profile/achievement_service.h"
 #include "profile/meta_talent_data.h"
+#include "profile/privacy_consent.h"
 #include "profile/profile_files.h"
 #include "profile/profile_services.h"
 #include "profile/run_save.h"
@@ -74,8 +78,51 @@ inline std::string profile_clamps_broken(const Game& g) {
   return "";
 }
 
-// The bytes as each of the three profile files in turn.
+// The bytes as the achievements file: what loads is well formed, writes out and loads back the same.
+inline std::string achievements_file_input(std::string_view bytes) {
+  ScratchFolder folder;
+  folder.write(ACHIEVEMENTS_SAVE_FILE, bytes);
+  AchievementService first(folder.file(ACHIEVEMENTS_SAVE_FILE));
+  first.start_local_tracking();
+  for (int64_t index : first.unlocked_indices())
+    if (index < 1 || index > ACHIEVEMENT_COUNT) return "achievements: an unlock of no index";
+  for (const char* name : {"battles_won", "elites_won"})
+    if (first.counter(name) < 0) return "achievements: a negative counter";
+  const std::vector<std::string> done = first.set_values("completed_characters");
+  for (size_t i = 0; i < done.size(); ++i)
+    if (std::find(done.begin() + static_cast<std::ptrdiff_t>(i) + 1, done.end(), done[i]) != done.end())
+      return "achievements: a repeated set value";
+  if (!first.combat().active && first.combat().to_value() != AchievementCombatTally{}.to_value())
+    return "achievements: an inactive tally that is not the default";
+  if (!first.save_data()) return "achievements: a loaded file could not be written";
+  AchievementService second(folder.file(ACHIEVEMENTS_SAVE_FILE));
+  second.start_local_tracking();
+  if (second.unlocked_indices() != first.unlocked_indices() ||
+      second.counter("battles_won") != first.counter("battles_won") ||
+      second.set_values("completed_characters") != done ||
+      second.combat().to_value() != first.combat().to_value())
+    return "achievements: the file changed on the way round";
+  return "";
+}
+
+// The bytes as the consent file: reading never moves or changes it, and accepting rewrites it whole.
+inline std::string consent_file_input(std::string_view bytes) {
+  ScratchFolder folder;
+  folder.write(PrivacyConsent::FILE_NAME, bytes);
+  const std::string path = folder.file(PrivacyConsent::FILE_NAME);
+  PrivacyConsent::has_consent(path);
+  std::ifstream in(path, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (kept != bytes) return "consent: reading changed the file";
+  if (!PrivacyConsent::save_consent(path) || !PrivacyConsent::has_consent(path))
+    return "consent: an acceptance does not read back";
+  return "";
+}
+
+// The bytes as each of the three profile files in turn, then as the achievements and consent files.
 inline std::string profile_files_input(std::string_view bytes) {
+  if (std::string broken = achievements_file_input(bytes); !broken.empty()) return broken;
+  if (std::string broken = consent_file_input(bytes); !broken.empty()) return broken;
   for (std::string_view name : {COLLECTION_SAVE_FILE, PROGRESSION_SAVE_FILE, META_PROGRESSION_SAVE_FILE}) {
     ScratchFolder folder;
     folder.write(name, bytes);

@@ -5,9 +5,11 @@
 
 #include "front_end/buff_select.h"
 #include "front_end/character_select.h"
+#include "front_end/collection_pages.h"
 #include "front_end/controller_bindings.h"
 #include "front_end/controller_bindings_overlay.h"
 #include "front_end/difficulty_select.h"
+#include "front_end/forge_page.h"
 #include "front_end/main_menu.h"
 #include "front_end/opening_comic.h"
 #include "front_end/run_intro.h"
@@ -50,6 +52,9 @@ void install_front_end(Game& g) {
                                                                    : game.run.pending_buff_character,
                            game.run.pending_buff_difficulty);
         return;
+      case ScreenId::talent_tree:
+        render_meta_talent_tree(game);
+        return;
       default:
         if (next) next(game, id);
         return;
@@ -74,6 +79,9 @@ void install_front_end(Game& g) {
   g.hooks.add_passive_icon = [](Game& game, float x, float y, float size) {
     return add_passive_icon(game, game.run.selected_character, Vec2(x, y), nullptr, size);
   };
+  g.hooks.update_meta_talent_preview_pointer = update_meta_talent_preview_pointer;
+  // The library's five screens wrap the slot filled above.
+  install_collection_pages(g);
 }
 
 }  // namespace qv

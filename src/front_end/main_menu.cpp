@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/log.h"
+#include "front_end/forge_page.h"
 #include "front_end/opening_comic.h"
 #include "front_end/town_hub.h"
 #include "game/game.h"
@@ -57,8 +58,6 @@ void watch_menu_interactive(Game& g, Control& root) {
 }
 
 }  // namespace
-
-void close_meta_talent_preview(Game&) {}
 
 void build_main_menu(Game& g) {
   set_game_paused(g, false);

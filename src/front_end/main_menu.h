@@ -12,7 +12,5 @@ void build_main_menu(Game& g);
 void start_game_from_main_menu(Game& g);
 // Opens the privacy-policy page in the browser; on failure a system alert says so.
 void open_privacy_policy(Game& g);
-// Closes the forge's talent preview; the forge page has none yet.
-void close_meta_talent_preview(Game& g);
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/log.h"
+#include "front_end/forge_page.h"
 #include "front_end/main_menu.h"
 #include "game/game.h"
 #include "game/services.h"

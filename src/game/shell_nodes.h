@@ -66,6 +66,9 @@ struct ScreenRefs {
   // The map page's scroll area and its board height in map units.
   Ref<Control> map_scroll;
   float map_content_height = 0.0f;
+  // The forge page's preview card and the node button under the pointer.
+  Ref<Control> meta_talent_preview_root;
+  Ref<Control> meta_talent_hovered_node_button;
 };
 
 // Screen fields that outlive a teardown (selections a page returns to).
@@ -101,6 +104,9 @@ struct ScreenFields {
   std::shared_ptr<Tween> opening_comic_tween;
   bool opening_comic_skip_revealed = false;
   int64_t opening_comic_skip_reveal_generation = 0;
+  // The forge page's tree offset and whether its preview card is on show, kept across its rebuilds.
+  int64_t meta_talent_tree_scroll_vertical = 0;
+  bool meta_talent_preview_visible = false;
 };
 
 // The full paths of the five save files, computed once when the game starts.

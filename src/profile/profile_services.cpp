@@ -1,6 +1,7 @@
 #include "profile/profile_services.h"
 
 #include "game/game.h"
+#include "profile/achievement_service.h"
 #include "profile/collection_enemies.h"
 #include "profile/discovery.h"
 #include "profile/meta_talents.h"
@@ -20,6 +21,62 @@ void ProfileServices::discover_character_cards(const std::vector<std::string>& c
 
 void ProfileServices::discover_character_buff(std::string_view character_id, std::string_view buff_id) {
   qv::discover_character_buff(game_, character_id, buff_id);
+}
+
+// The achievement reports, passed on as they come.
+void ProfileServices::record_healing(int64_t healed, int64_t block) {
+  if (achievements_) achievements_->record_healing(healed, block);
+}
+void ProfileServices::record_hp_lost(int64_t amount) {
+  if (achievements_) achievements_->record_hp_lost(amount);
+}
+void ProfileServices::record_resource_state(const Value& resources) {
+  if (achievements_) achievements_->record_resource_state(resources);
+}
+void ProfileServices::begin_combat(std::string_view context) {
+  if (achievements_) achievements_->begin_combat(context);
+}
+void ProfileServices::record_card_played(const Value& record) {
+  if (achievements_) achievements_->record_card_played(record);
+}
+void ProfileServices::record_counter_kill(bool killed) {
+  if (achievements_) achievements_->record_counter_kill(killed);
+}
+void ProfileServices::record_debt_repaid(int64_t amount) {
+  if (achievements_) achievements_->record_debt_repaid(amount);
+}
+void ProfileServices::record_familiar(std::string_view familiar_id) {
+  if (achievements_) achievements_->record_familiar(familiar_id);
+}
+void ProfileServices::record_familiar_commands(int64_t amount) {
+  if (achievements_) achievements_->record_familiar_commands(amount);
+}
+void ProfileServices::record_instability(int64_t value) {
+  if (achievements_) achievements_->record_instability(value);
+}
+void ProfileServices::ensure_combat_active(std::string_view context) {
+  if (achievements_) achievements_->ensure_combat_active(context);
+}
+void ProfileServices::record_floor_reached(int64_t floor) {
+  if (achievements_) achievements_->record_floor_reached(floor);
+}
+void ProfileServices::record_run_start(std::string_view character_id, int64_t difficulty) {
+  if (achievements_) achievements_->record_run_start(character_id, difficulty);
+}
+void ProfileServices::record_run_finished(bool victory, int64_t difficulty, std::string_view character_id) {
+  if (achievements_) achievements_->record_run_finished(victory, difficulty, character_id);
+}
+void ProfileServices::record_combat_victory(const Value& result) {
+  if (achievements_) achievements_->record_combat_victory(result);
+}
+void ProfileServices::record_card_upgrade() {
+  if (achievements_) achievements_->record_card_upgrade();
+}
+void ProfileServices::record_relic_obtained() {
+  if (achievements_) achievements_->record_relic_obtained();
+}
+void ProfileServices::record_event_outcome(std::string_view outcome) {
+  if (achievements_) achievements_->record_event_outcome(outcome);
 }
 
 int64_t ProfileServices::meta_talent_value(const Game& g, std::string_view talent_id) const {

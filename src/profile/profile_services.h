@@ -13,11 +13,33 @@ namespace qv {
 
 struct Game;
 
-// One per Game. The achievement records stay the do-nothing defaults of Services until the
-// achievement service exists.
+class AchievementService;
+
+// One per Game. The achievement reports go to the service given (none: they are dropped).
 class ProfileServices : public Services {
  public:
-  explicit ProfileServices(Game& g) : game_(g) {}
+  explicit ProfileServices(Game& g, AchievementService* achievements = nullptr)
+      : game_(g), achievements_(achievements) {}
+  void set_achievements(AchievementService* achievements) { achievements_ = achievements; }
+
+  void record_healing(int64_t healed, int64_t block) override;
+  void record_hp_lost(int64_t amount) override;
+  void record_resource_state(const Value& resources) override;
+  void begin_combat(std::string_view context) override;
+  void record_card_played(const Value& record) override;
+  void record_counter_kill(bool killed) override;
+  void record_debt_repaid(int64_t amount) override;
+  void record_familiar(std::string_view familiar_id) override;
+  void record_familiar_commands(int64_t amount) override;
+  void record_instability(int64_t value) override;
+  void ensure_combat_active(std::string_view context) override;
+  void record_floor_reached(int64_t floor) override;
+  void record_run_start(std::string_view character_id, int64_t difficulty) override;
+  void record_run_finished(bool victory, int64_t difficulty, std::string_view character_id) override;
+  void record_combat_victory(const Value& result) override;
+  void record_card_upgrade() override;
+  void record_relic_obtained() override;
+  void record_event_outcome(std::string_view outcome) override;
 
   void discover_enemy(std::string_view enemy_id) override;
   void discover_character_cards(const std::vector<std::string>& card_ids) override;
@@ -29,6 +51,7 @@ class ProfileServices : public Services {
 
  private:
   Game& game_;
+  AchievementService* achievements_ = nullptr;
 };
 
 // Fills the profile slots of the shell's hooks: the save files' preparation, the three loaders, the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "program_child.h"
+#include "support/consent_file.h"
 #include "support/own_x_server.h"
 
 namespace qv {
@@ -38,6 +39,7 @@ TEST(ProgramAudio, WithoutASoundCardOnlyTheGamesOwnFallbackWarningReachesStderr)
   const test::ScratchFolder home("quorvale_audio_test");
   test::Launch launch;
   launch.env["QUORVALE_USER_DIR"] = home.root.string();
+  test::write_valid_consent(home.root);
   launch.env["SDL_AUDIODRIVER"] = std::nullopt;  // the system's own choice, as a player starts it
   // The leak checker's tracer sometimes crashes at exit once the real sound drivers were probed and
   // unloaded (stale thread-local blocks in the sanitizer runtime); the windowed program test keeps

@@ -14,7 +14,9 @@
 #include <sstream>
 #include <string>
 
+#include "game/distribution.h"
 #include "program_child.h"
+#include "support/consent_file.h"
 
 namespace qv {
 namespace {
@@ -23,6 +25,11 @@ namespace fs = std::filesystem;
 
 using test::Launch;
 using test::ProgramChild;
+
+// The first screen of a game that cannot keep a consent: the store build asks for it (and, without
+// a folder to write it to, never gets past the question).
+constexpr const char* kFirstScreenWithoutFolder =
+    Distribution::BUILD_PELMAR ? "screen: privacy_consent" : "screen: main_menu";
 
 constexpr const char* kSubdir = "Tovrel Game/The Quorvale";
 
@@ -88,6 +95,7 @@ TEST(ProfileFolder, ASecondGameOnTheSameFolderIsTurnedAwayUntilTheFirstDies) {
   const fs::path folder = home / ".local/share" / kSubdir;
   fs::create_directories(folder);
   std::ofstream(folder / "quorvale_settings.cfg") << "[audio]\nmusic_volume = 0.5\n";
+  test::write_valid_consent(folder);
   Launch first = headless();
   first.args = {"--headless"};  // runs until it is stopped
   first.env["QUORVALE_USER_DIR"] = std::nullopt;
@@ -196,7 +204,7 @@ TEST(ProfileFolder, AFolderTheGameCannotUseMeansItRunsAndWritesNothing) {
     if (k.needs_other_account && other) l.uid = *other;
     ProgramChild c = test::start_program(l);
     EXPECT_EQ(c.finish(), 0) << c.text;
-    EXPECT_NE(c.text.find("screen: main_menu"), std::string::npos) << c.text;
+    EXPECT_NE(c.text.find(kFirstScreenWithoutFolder), std::string::npos) << c.text;
     EXPECT_NE(c.text.find("running without a per-user folder"), std::string::npos) << c.text;
     EXPECT_NE(c.text.find(k.says), std::string::npos) << c.text;
     const auto after = contents(target);
@@ -217,7 +225,7 @@ TEST(ProfileFolder, WithNoHomeFolderAtAllNothingIsWrittenAnywhere) {
   l.uid = *other;
   ProgramChild c = test::start_program(l);
   EXPECT_EQ(c.finish(), 0) << c.text;
-  EXPECT_NE(c.text.find("screen: main_menu"), std::string::npos) << c.text;
+  EXPECT_NE(c.text.find(kFirstScreenWithoutFolder), std::string::npos) << c.text;
   EXPECT_NE(c.text.find("No home folder"), std::string::npos) << c.text;
   EXPECT_TRUE(contents(l.cwd).empty()) << listing(contents(l.cwd));
 }

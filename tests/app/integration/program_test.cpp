@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
 #include "program_child.h"
+#include "support/consent_file.h"
 #include "support/own_x_server.h"
 
 namespace qv {
@@ -31,6 +33,8 @@ struct ScratchHome {
     l.args = std::move(args);
     l.env["XDG_DATA_HOME"] = folder.root.string();
     l.env["QUORVALE_USER_DIR"] = std::nullopt;
+    // Past the store build's consent dialog, as a player who accepted once.
+    test::write_valid_consent(folder.root / USER_DATA_SUBDIR);
     return l;
   }
 };

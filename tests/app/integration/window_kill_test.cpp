@@ -10,6 +10,7 @@
 #include <string>
 
 #include "program_child.h"
+#include "support/consent_file.h"
 #include "support/own_x_server.h"
 
 // Last: Xlib's macros must not reach the headers above.
@@ -75,6 +76,7 @@ TEST(Program, WindowEndedFromOutsideShutsDownInOrder) {
   const test::ScratchFolder profile("quorvale_window_kill_test");
   test::Launch launch;
   launch.env["QUORVALE_USER_DIR"] = profile.root.string();
+  test::write_valid_consent(profile.root);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.how);
     test::ProgramChild c = test::start_program(launch);

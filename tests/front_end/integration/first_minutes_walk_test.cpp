@@ -18,6 +18,7 @@
 #include "core/value.h"
 #include "front_end/integration/program_walk.h"
 #include "shell/tutorial.h"
+#include "support/consent_file.h"
 #include "support/own_x_server.h"
 
 namespace qv {
@@ -61,6 +62,8 @@ TEST(FirstMinutesWalk, FromTheSplashToTheMapAndBackToTheHubOnASecondStart) {
     GTEST_SKIP() << "xdotool and imagemagick are needed";
 
   test::WalkFolder data("quorvale_first_minutes");
+  // The consent dialog has tests of its own; this walk begins where an accepted policy leaves off.
+  test::write_valid_consent(data.path);
   ProgramWalk g("first_minutes_walk", data.path);
   ASSERT_TRUE(g.start(QV_PROGRAM));
 

@@ -8,6 +8,7 @@
 
 #include "front_end/integration/program_walk.h"
 #include "shell/tutorial.h"
+#include "support/consent_file.h"
 #include "support/own_x_server.h"
 
 namespace qv {
@@ -21,6 +22,8 @@ TEST(FrontEndWalk, FromTheSplashThroughTheComicAndTheHubToRunSetup) {
     GTEST_SKIP() << "xdotool and imagemagick are needed";
 
   test::WalkFolder data("quorvale_walk");
+  // A player who accepted the privacy policy once: the walk starts at the splash.
+  test::write_valid_consent(data.path);
   test::ProgramWalk g("front_end_walk", data.path);
   ASSERT_TRUE(g.start(QV_PROGRAM));
 

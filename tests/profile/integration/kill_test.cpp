@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "../profile_fixture.h"
 #include "core/rng.h"
+#include "profile/achievement_service.h"
 #include "profile/profile_files.h"
 #include "profile/run_save.h"
 #include "profile/save_paths.h"
@@ -107,6 +109,43 @@ TEST_F(KillTest, ThePermanentTalentFileIsAlwaysOneOfTheTwo) {
     EXPECT_TRUE(ink == 100 || ink == 40150) << ink;
     EXPECT_EQ(reader.game.profile.meta_talent_ranks["ink_veins"], ink == 100 ? 2 : 0);
     prepare_save_file_in(dir.string(), "", "quorvale_meta_progression.cfg");
+    EXPECT_TRUE(test::temp_files(dir).empty());
+  }
+}
+
+TEST_F(KillTest, TheAchievementsFileIsAlwaysOneOfTheTwo) {
+  const std::string path = (dir / "quorvale_achievements.cfg").string();
+  AchievementService service(path);
+  // Each state is one end-of-frame write, as in the game.
+  std::vector<std::function<void()>> frame;
+  service.set_scheduler([&frame](std::function<void()> fn) { frame.push_back(std::move(fn)); });
+  service.start_local_tracking();
+  // An elite fight just begun, or the same fight won.
+  auto write = [&](int i) {
+    if (i % 2 == 0) {
+      service.begin_combat("elite");
+    } else {
+      service.record_combat_victory(Value{{"context", "elite"}, {"remaining_hp", 20}, {"deck_size", 20}});
+    }
+    auto calls = std::move(frame);
+    frame.clear();
+    for (auto& fn : calls) fn();
+  };
+  const auto one_write = time_of([&] { write(0); });
+  Rng rng(11);
+  for (int round = 0; round < rounds(); ++round) {
+    kill_writer_after(
+        std::chrono::microseconds(rng.randi_range(0, 4 * std::max<int64_t>(1, one_write.count()))), write);
+    AchievementService reader(path);
+    reader.start_local_tracking();
+    ASSERT_TRUE(reader.load_data()) << "round " << round;
+    if (reader.combat().active) {
+      EXPECT_EQ(reader.combat().context, "elite") << "round " << round;
+    } else {
+      EXPECT_TRUE(reader.is_unlocked(3)) << "round " << round;
+      EXPECT_GE(reader.counter("elites_won"), 1);
+    }
+    prepare_save_file_in(dir.string(), "", "quorvale_achievements.cfg");
     EXPECT_TRUE(test::temp_files(dir).empty());
   }
 }
