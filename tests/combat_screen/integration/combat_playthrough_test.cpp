@@ -180,7 +180,10 @@ struct Playthrough {
     step(60);
     shot("01_after_intro");
     bool dragged = false, hit = false, struck = false, viewer = false;
-    int64_t last_turn = game.combat.enemy_turn;
+    // The viewer opens at the first settled moment of a later turn, whenever that turn's enemy
+    // round ended: the windowed run sees the round end after the click returns, the headless run
+    // within it, and the two must still click the same buttons.
+    const int64_t first_turn = game.combat.enemy_turn;
     for (int actions = 0; actions < 400 && game.shell.current_screen == ScreenId::combat; ++actions) {
       if (!settle()) {
         shot("stuck");
@@ -200,7 +203,7 @@ struct Playthrough {
         click(c);
         continue;
       }
-      if (!viewer && game.combat.enemy_turn != last_turn && !game.combat.discard_pile.empty()) {
+      if (!viewer && game.combat.enemy_turn > first_turn && !game.combat.discard_pile.empty()) {
         viewer = true;
         click(game.screen_refs.combat_discard_pile_button.get());
         step(30);
@@ -247,7 +250,6 @@ struct Playthrough {
         ADD_FAILURE() << "an action the page does not offer: " << int(a.kind);
         break;
       }
-      last_turn = game.combat.enemy_turn;
     }
     step(10);
     out.log = game.combat.battle_log;
@@ -303,10 +305,10 @@ TEST(CombatPlaythrough, WinsInAWindowAndItsHeadlessReplayMatches) {
   EXPECT_TRUE(headless.won);
   EXPECT_EQ(windowed.log, headless.log);
   EXPECT_EQ(windowed.hp, headless.hp);
-  // Open: the run rng (and with it the state digest) still ends apart, from the hover and click
-  // sounds the two runs request differently; recorded until that is mended.
-  RecordProperty("rng_matches", windowed.rng == headless.rng ? "yes" : "no");
-  RecordProperty("digest_matches", windowed.digest == headless.digest ? "yes" : "no");
+  // Hover and click sounds draw from the run rng as the pointer makes them, so the same clicks
+  // give the same stream with or without a display.
+  EXPECT_EQ(windowed.rng, headless.rng);
+  EXPECT_EQ(windowed.digest, headless.digest);
 }
 
 }  // namespace
