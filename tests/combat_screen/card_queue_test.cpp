@@ -11,6 +11,7 @@
 #include "combat_page_fixture.h"
 #include "combat_screen/card_queues.h"
 #include "combat_screen/drag_drop.h"
+#include "combat_screen/hand_fan.h"
 #include "combat_screen/ink_card_button.h"
 #include "combat_screen/singleplayer_card_queue.h"
 #include "game/card_play_queue.h"
@@ -86,6 +87,37 @@ TEST(CardQueue, ThreeQuickClicksPlayInOrderAndTheDisplayCountsDown) {
   EXPECT_EQ(p.game.combat.player_energy, 0);
   EXPECT_LT(p.game.combat.enemy_hp, hp);
   EXPECT_GT(p.game.combat.player_block, 0);
+}
+
+TEST(CardQueue, TheFanClosesOverAQueuedCardBeforeTheRebuild) {
+  QueuePage p(true);
+  p.hand_of({"strike", "defend", "strike", "defend"});
+  p.render();
+  p.settle();
+  std::vector<Ref<InkCardButton>> fan;
+  for (size_t i = 0; i < 4; ++i) fan.emplace_back(p.card(i));
+  auto expect_fan = [&](const std::vector<size_t>& shown, const char* when) {
+    for (size_t k = 0; k < shown.size(); ++k) {
+      InkCardButton* b = fan[shown[k]].get();
+      ASSERT_NE(b, nullptr) << when << ": the same widgets, no rebuild yet";
+      const HandPose pose = hand_fan_pose(static_cast<int>(k), static_cast<int>(shown.size()));
+      EXPECT_EQ(b->resting_position, pose.position) << when << ", card " << shown[k];
+      EXPECT_NEAR(b->get_position().x, pose.position.x, 1e-3) << when << ", card " << shown[k];
+      EXPECT_NEAR(b->get_rotation(), pose.rotation, 1e-5) << when << ", card " << shown[k];
+      EXPECT_EQ(b->get_z_index(), pose.z_index) << when << ", card " << shown[k];
+    }
+  };
+  p.press(0);
+  for (int i = 0; i < 14; ++i) p.step();  // the 0.2 s slide, well inside the 0.32 s flight
+  expect_fan({1, 2, 3}, "one queued");
+  p.press(2);
+  for (int i = 0; i < 14; ++i) p.step();
+  expect_fan({1, 3}, "two queued");
+  p.settle(600);
+  EXPECT_FALSE(p.queue()->busy());
+  ASSERT_EQ(p.game.screen_refs.hand_buttons.size(), 2u);
+  for (int k = 0; k < 2; ++k)
+    EXPECT_EQ(p.card(size_t(k))->get_position(), hand_fan_pose(k, 2).position) << "the rebuilt fan";
 }
 
 // Drags with the left button through the engine's input chain: press on the card, move past the
