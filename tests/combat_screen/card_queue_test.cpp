@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "combat/card_play.h"
+#include "combat/enemy_party.h"
 #include "combat/turn_cycle.h"
 #include "combat_page_fixture.h"
 #include "combat_screen/card_queues.h"
@@ -118,6 +120,137 @@ TEST(CardQueue, TheFanClosesOverAQueuedCardBeforeTheRebuild) {
   ASSERT_EQ(p.game.screen_refs.hand_buttons.size(), 2u);
   for (int k = 0; k < 2; ++k)
     EXPECT_EQ(p.card(size_t(k))->get_position(), hand_fan_pose(k, 2).position) << "the rebuilt fan";
+}
+
+int64_t member_hp(const Game& g, size_t m) {
+  const CombatState& c = g.combat;
+  return static_cast<int64_t>(m) == c.active_enemy_index ? c.enemy_hp : get_int(c.enemy_party[m], "enemy_hp");
+}
+
+TEST(CardQueue, QueuedPlaysMeetTheStateTheyFind) {
+  // Each case queues a second card behind a first that is still resolving, then changes the state
+  // before the second card's turn.
+  struct Case {
+    const char* what;
+    std::vector<std::string> enemies;
+    std::vector<std::string> hand;
+    std::function<void(QueuePage&)> meanwhile;
+    std::function<void(QueuePage&, const std::vector<int64_t>&)> check;
+  };
+  const Case cases[] = {
+      {"an attack whose target died is dropped, not redirected",
+       {"origami_hound", "origami_hound", "origami_hound"},
+       {"defend", "strike"},
+       [](QueuePage& p) { p.game.combat.enemy_party[2]["enemy_hp"] = 0; },
+       [](QueuePage& p, const std::vector<int64_t>& before) {
+         ASSERT_EQ(p.game.combat.hand.size(), 1u);
+         EXPECT_EQ(get_string(p.game.combat.hand[0], "id"), "strike") << "it stays in the hand";
+         for (size_t m = 0; m < 2; ++m) EXPECT_EQ(member_hp(p.game, m), before[m]) << "member " << m;
+         EXPECT_EQ(p.game.combat.player_energy, 2) << "only the block card was paid";
+       }},
+      {"a queued card that was discarded is dropped",
+       {"origami_hound"},
+       {"defend", "strike"},
+       [](QueuePage& p) {
+         auto& c = p.game.combat;
+         c.discard_pile.push_back(c.hand[1]);
+         c.hand.erase(c.hand.begin() + 1);
+       },
+       [](QueuePage& p, const std::vector<int64_t>&) {
+         EXPECT_EQ(p.game.combat.player_energy, 2);
+         EXPECT_EQ(p.game.combat.discard_pile.size(), 2u) << "the discarded strike and the played block";
+       }},
+      {"victory clears the queue",
+       {"origami_hound"},
+       {"strike", "strike"},
+       [](QueuePage&) {},
+       [](QueuePage& p, const std::vector<int64_t>&) {
+         EXPECT_LE(p.game.combat.enemy_hp, 0);
+         EXPECT_EQ(p.game.combat.player_energy, 2) << "the second strike never played";
+       }},
+  };
+  for (const Case& k : cases) {
+    QueuePage p(true, k.enemies);
+    p.hand_of(k.hand);
+    if (k.enemies.size() == 1 && k.hand[0] == "strike") p.game.combat.enemy_hp = 6;
+    p.render();
+    p.settle();
+    std::vector<int64_t> before;
+    for (size_t m = 0; m < p.game.combat.enemy_party.size(); ++m) before.push_back(member_hp(p.game, m));
+    p.press(0);
+    p.step();
+    // The second card aims at the last member (token of member 2) when the party has three.
+    int64_t token = 0;
+    if (k.enemies.size() == 3) token = get_int(p.game.combat.enemy_party[2], "party_token");
+    InkCardButton* second = p.card(1);
+    ASSERT_NE(second, nullptr) << k.what;
+    const int64_t index = p.queue()->hand_index(second->get_meta_int("multiplayer_card_uid"));
+    spawn(p.queue()->enqueue(p.game, index, handle_of(second), token));
+    EXPECT_EQ(p.queue()->local_entries.size(), 2u) << k.what;
+    k.meanwhile(p);
+    p.settle(600);
+    EXPECT_FALSE(p.queue()->busy()) << k.what;
+    EXPECT_TRUE(p.queue()->local_entries.empty()) << k.what;
+    EXPECT_FALSE(p.game.combat.combat_animating) << k.what;
+    {
+      SCOPED_TRACE(k.what);
+      k.check(p, before);
+    }
+  }
+}
+
+TEST(CardQueue, AClickAimsAtTheEnemyActiveWhenItWasQueued) {
+  QueuePage p(true, {"origami_hound", "origami_hound"});
+  p.hand_of({"defend", "strike"});
+  p.render();
+  p.settle();
+  const int64_t hp0 = member_hp(p.game, 0);
+  const int64_t hp1 = member_hp(p.game, 1);
+  p.press(0);
+  p.press(1);  // queued while member 0 is the target
+  ASSERT_EQ(p.queue()->local_entries.size(), 2u);
+  store_enemy_party_member(p.game);
+  load_enemy_party_member(p.game, 1);  // the player switches targets while the block resolves
+  p.settle(600);
+  EXPECT_LT(member_hp(p.game, 0), hp0);
+  EXPECT_EQ(member_hp(p.game, 1), hp1);
+}
+
+TEST(CardQueue, AFollowUpChoiceHoldsTheQueueUntilItIsFinished) {
+  QueuePage p(true);
+  p.hand_of({"hat_turbulence", "strike", "defend"});
+  p.render();
+  p.settle();
+  const int64_t hp = p.game.combat.enemy_hp;
+  p.press(0);
+  p.press(1);
+  p.settle();
+  ASSERT_EQ(get_string(p.game.combat.pending_combat_choice, "kind"), "hand_discard");
+  EXPECT_TRUE(p.queue()->busy()) << "the strike waits behind the choice";
+  EXPECT_EQ(p.game.combat.enemy_hp, hp);
+  auto* choice = p.first<Button>("ChoiceCard");
+  ASSERT_NE(choice, nullptr);
+  // Discard the defend (the last choice card), keeping the queued strike in the hand.
+  Button* last = p.all<Button>("ChoiceCard").back();
+  last->pressed.emit();
+  p.settle(600);
+  EXPECT_TRUE(get_string(p.game.combat.pending_combat_choice, "kind").empty());
+  EXPECT_FALSE(p.queue()->busy());
+  EXPECT_LT(p.game.combat.enemy_hp, hp) << "the strike played after the choice";
+}
+
+TEST(CardQueue, AnEleventhCardIsRefused) {
+  QueuePage p(true);
+  p.hand_of(std::vector<std::string>(11, "strike"));
+  p.game.combat.player_energy = 20;
+  p.game.combat.enemy_hp = 999;
+  p.render();
+  p.settle();
+  for (size_t i = 0; i < 11; ++i) p.press(i);
+  EXPECT_EQ(p.queue()->local_entries.size(), CARD_QUEUE_LIMIT);
+  EXPECT_FALSE(p.queue()->can_submit(10));
+  EXPECT_TRUE(p.card(10)->is_disabled()) << "the fan shows the refusal";
+  EXPECT_TRUE(p.card(10)->is_visible());
 }
 
 // Drags with the left button through the engine's input chain: press on the card, move past the
