@@ -18,6 +18,7 @@ constexpr float kPi = 3.14159265358979f;
 // bolts), and the label's rise above it.
 constexpr float kReach = 112;
 constexpr float kLabelRise = 38;
+constexpr float kPageWidth = 1280;
 
 float fade_from(float p, float f) {
   return 1 - std::max(0.0f, (p - f) / (1 - f));
@@ -283,11 +284,13 @@ void CombatFx::add_floating_label(double duration) {
   label = l;
   l->set_name("CombatFxLabel");
   // The label is positioned in page units; the effect's own box starts elsewhere. A rise that
-  // would cross a kept-clear rect starts lower, so it ends just below that rect.
+  // would cross a kept-clear rect moves beside it (right, or left at the page's edge): below it
+  // the played card, which waits at the target above the effects, would hide the number.
   Vec2 start_at = target_point + Vec2(-80, -132);
   for (const Rect2& r : label_keep_clear) {
     const Rect2 sweep(start_at - Vec2(0, kLabelRise), Vec2(160, 42 + kLabelRise));
-    if (sweep.intersects(r)) start_at.y = std::max(start_at.y, r.end().y + kLabelRise + 2);
+    if (!sweep.intersects(r)) continue;
+    start_at.x = r.end().x + 160 + 4 <= kPageWidth ? r.end().x + 4 : r.position.x - 160 - 4;
   }
   l->set_rect(Rect2(start_at - get_position(), Vec2(160, 42)));
   l->set_pivot_offset({80, 21});

@@ -16,6 +16,7 @@
 #include "combat/combat_start.h"
 #include "combat_screen/card_queues.h"
 #include "combat_screen/combat_presentation.h"
+#include "combat_screen/multiplayer_card_queue.h"
 #include "core/rng.h"
 #include "game/card_play_queue.h"
 #include "game/game.h"
@@ -137,12 +138,17 @@ struct Playthrough {
     }
     return true;
   }
-  void shot(const std::string& name) {
-    if (!shown) return;
+  Image frame_image() {
     engine.draw_frame();
+    return Window::get().capture_frame({0, 0, 1920, 1080});
+  }
+  static void save(const Image& image, const std::string& name) {
     const auto dir = std::filesystem::path(test::render_out_dir()) / "combat_playthrough";
     std::filesystem::create_directories(dir);
-    Window::get().capture_frame({0, 0, 1920, 1080}).save_png((dir / (name + ".png")).string());
+    image.save_png((dir / (name + ".png")).string());
+  }
+  void shot(const std::string& name) {
+    if (shown) save(frame_image(), name);
   }
   // Drags the hand card onto the target as the greedy policy aims it.
   void drag(int64_t index, int64_t target, bool enemy_card, bool picture) {
@@ -217,6 +223,16 @@ struct Playthrough {
         const int64_t enemy_hp = game.combat.enemy_hp;
         const size_t hand = game.combat.hand.size();
         drag(a.index, a.target, enemy, !dragged && enemy);
+        // The card at its target: the impact and a number follow its flight. Every hit is kept
+        // until the play settles, so the one that ends the fight can be written as the last blow.
+        Image hit_frame;
+        if (enemy && shown) {
+          for (int i = 0; i < 60 && game.combat.enemy_hp == enemy_hp; ++i) step();
+          step(4);
+          hit_frame = frame_image();
+          if (!hit) save(hit_frame, "03_card_at_target");
+          hit = true;
+        }
         settle();
         if (game.shell.current_screen == ScreenId::combat && game.combat.hand.size() == hand &&
             game.combat.enemy_hp == enemy_hp) {
@@ -226,17 +242,9 @@ struct Playthrough {
           break;
         }
         dragged = dragged || enemy;
-        // The card at its target: the impact and a number follow its flight.
-        if (!hit && enemy && shown) {
-          for (int i = 0; i < 40 && game.combat.enemy_hp == enemy_hp; ++i) step();
-          step(4);
-          shot("03_card_at_target");
-          hit = true;
-        }
-        if (game.shell.current_screen != ScreenId::combat || game.combat.enemy_hp <= 0) {
-          step(20);
-          shot("06_last_blow");
-        }
+        if ((game.shell.current_screen != ScreenId::combat || game.combat.enemy_hp <= 0) &&
+            !hit_frame.empty())
+          save(hit_frame, "06_last_blow");
       } else if (a.kind == sim::Action::end_turn) {
         const int64_t hp = game.run.player_hp;
         click(game.screen_refs.combat_end_turn_button.get());
@@ -259,6 +267,51 @@ struct Playthrough {
     out.won = game.shell.current_screen == ScreenId::reward;
     out.turns = game.combat.enemy_turn;
     return out;
+  }
+  // Opens the fight and clicks the first-combat tour through, as play() does.
+  void open() {
+    g_rng_seed();
+    spawn(start_combat(game, "combat"));
+    step(2);
+    for (int i = 0; i < 8 && settle(); ++i) {
+      Control* next = text("下一步");
+      if (!next) next = text("开始战斗");
+      if (!next) break;
+      click(next);
+    }
+    step(30);
+  }
+  // Three cheap cards clicked in quick succession: the queue takes them all at once and plays
+  // them one by one while its stack shows in the middle of the page.
+  void quick_clicks() {
+    ASSERT_TRUE(settle());
+    std::vector<Ref<Control>> picks;
+    for (const Ref<Control>& ref : game.screen_refs.hand_buttons) {
+      Control* c = ref.get();
+      if (c && c->is_visible() && !c->is_disabled() && picks.size() < 3) picks.push_back(ref);
+    }
+    ASSERT_EQ(picks.size(), 3u) << "the opening hand has three playable cards";
+    const size_t hand = game.combat.hand.size();
+    size_t most_queued = 0;
+    CardPlayQueue* q = singleplayer_card_queue();
+    ASSERT_NE(q, nullptr);
+    for (const Ref<Control>& pick : picks) {
+      Control* c = pick.get();
+      ASSERT_NE(c, nullptr);
+      const Vec2 at = centre(c);
+      move(at, false);
+      button(centre(c), true);
+      button(centre(c), false);
+      step(2);
+      if (auto* sq = dynamic_cast<MultiplayerCardQueue*>(q))
+        most_queued = std::max(most_queued, sq->local_entries.size());
+    }
+    step(6);
+    shot("07_queue_stack");
+    EXPECT_GE(most_queued, 2u) << "the clicks queued while the first card resolved";
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(q->busy());
+    EXPECT_EQ(game.combat.hand.size() + 3, hand) << "all three played";
   }
   bool enemy_card(int64_t index);
   void g_rng_seed() {
@@ -284,6 +337,15 @@ struct Playthrough {
 bool Playthrough::enemy_card(int64_t index) {
   if (index < 0 || size_t(index) >= game.combat.hand.size()) return false;
   return card_targets_enemy(combat_card_value(game, game.combat.hand[size_t(index)]));
+}
+
+TEST(CombatPlaythrough, QuickClicksStackTheQueue) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!OwnXServer::available()) GTEST_SKIP() << "no display";
+  Playthrough p(true);
+  if (!p.shown) GTEST_SKIP() << "no window could be opened";
+  p.open();
+  p.quick_clicks();
 }
 
 TEST(CombatPlaythrough, WinsInAWindowAndItsHeadlessReplayMatches) {
