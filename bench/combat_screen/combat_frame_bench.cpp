@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -267,11 +268,30 @@ double report(Vec2i size, int frames) {
     rasters.push_back(r.rasters);
     most.push_back(r.most_rasters);
   }
+  // Which controls rasterised, by name, over one more block (not timed).
+  std::map<std::string, int> by_name;
+  for (int i = 0; i < frames; ++i) {
+    busy.frame();
+    busy.tree.root()->walk_pre_order([&](Node* n) {
+      auto* c = n->as<Control>();
+      if (!c || !render_stats().rasterized_control(c)) return;
+      // Unnamed controls by kind and parent; a named one by its name.
+      std::string key(c->get_name());
+      if (key.empty() || key == "InkCanvas")
+        key = std::string(c->kind_name()) +
+              (c->get_parent() ? "<" + std::string(c->get_parent()->get_name()) : "");
+      ++by_name[key];
+    });
+  }
   const double m = median(mean), rt = median(ratio);
   std::printf(
       "  %dx%d: P %.2f ms; mean frame %.2f ms = %.2f x P (%.0f fps), p95 %.2f ms;"
       " rasterisations %.1f per frame (most %.0f)\n",
       size.x, size.y, median(p), m, rt, 1000.0 / m, median(p95), median(rasters), median(most));
+  std::printf("    rasterised per frame, by control:");
+  for (const auto& [name, count] : by_name)
+    std::printf(" %s %.2f;", name.c_str(), static_cast<double>(count) / frames);
+  std::printf("\n");
   return rt;
 }
 
