@@ -326,6 +326,105 @@ TEST(CardDrag, DropsQueueWithTheirTargetAndRefusalsTweenBack) {
   }
 }
 
+// A drag through the engine's input chain with a look and a change at its middle: press on the
+// card, move past the threshold to `over`, run `meanwhile`, then move to `to`, run `before_release`
+// and release there.
+void drag_via(
+    QueuePage& p, InkCardButton* card, Vec2 over, Vec2 to, const std::function<void()>& meanwhile,
+    const std::function<void()>& before_release = [] {}) {
+  Input* input = Input::of(&p.driver.tree());
+  const Vec2 from = card->get_global_transform().xform(card->get_size() * 0.5f);
+  input->dispatch(InputEvent::make_mouse_button(MouseButton::left, true, from));
+  for (int i = 1; i <= 6; ++i) {
+    input->dispatch(InputEvent::make_mouse_motion(from + (over - from) * (static_cast<float>(i) / 6), {},
+                                                  mouse_button_bit(MouseButton::left)));
+    p.step();
+  }
+  meanwhile();
+  input->dispatch(InputEvent::make_mouse_motion(to, {}, mouse_button_bit(MouseButton::left)));
+  p.step();
+  before_release();
+  input->dispatch(InputEvent::make_mouse_button(MouseButton::left, false, to));
+  p.step();
+}
+
+Vec2 member_centre(const Game& g, int64_t m) {
+  const Rect2 r = enemy_drop_rect(g, m);
+  return r.position + r.size * 0.5f;
+}
+
+TEST(CardDrag, TheHintFollowsAndTheReleaseDecides) {
+  QueuePage p(false, {"origami_hound", "origami_hound", "origami_hound"});
+  p.hand_of({"strike", "defend"});
+  p.render();
+  const int64_t hp1 = member_hp(p.game, 1);
+  Control* panel = p.game.screen_refs.drag_target_panel.get();
+  ASSERT_NE(panel, nullptr);
+  drag_via(
+      p, p.card(0), member_centre(p.game, 0), member_centre(p.game, 1),
+      [&] {
+        EXPECT_TRUE(panel->is_visible());
+        EXPECT_EQ(panel->get_rect(), enemy_drop_rect(p.game, 0))
+            << "the hint covers the member under the pointer";
+        auto* label = dynamic_cast<Label*>(p.game.screen_refs.drag_target_label.get());
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->get_text().empty()) << "it names the member";
+      },
+      [&] {
+        EXPECT_EQ(panel->get_rect(), enemy_drop_rect(p.game, 1)) << "the hint follows the pointer";
+        // The hint back over the first member: the release still decides by the pointer.
+        update_enemy_drag_hint(p.game, member_centre(p.game, 0));
+        EXPECT_EQ(panel->get_rect(), enemy_drop_rect(p.game, 0));
+      });
+  Control* after = p.game.screen_refs.drag_target_panel.get();
+  EXPECT_FALSE(after && after->is_visible());
+  EXPECT_EQ(p.game.combat.hand.size(), 1u)
+      << "released over the second member while the hint covered the first";
+  EXPECT_LT(member_hp(p.game, 1), hp1);
+}
+
+TEST(CardDrag, ChangesDuringADragWaitForItsEnd) {
+  struct Case {
+    const char* what;
+    bool shift_hand;  // a card arrives in front of the dragged one
+  };
+  for (const Case& k : {Case{"a rebuild asked twice", false}, Case{"a hand that shifted", true}}) {
+    QueuePage p(false);
+    p.hand_of({"strike", "defend"});
+    p.render();
+    InkCardButton* card = p.card(0);
+    const int64_t uid = card->get_meta_int("multiplayer_card_uid");
+    Ref<Control> widget(card);
+    drag_via(p, card, {640, 300}, member_centre(p.game, 0), [&] {
+      if (k.shift_hand) p.game.combat.hand.insert(p.game.combat.hand.begin(), make_card_entry("defend"));
+      p.game.presentation->rebuild_combat_page(p.game);
+      p.game.presentation->rebuild_combat_page(p.game);
+      EXPECT_TRUE(widget.is_valid()) << k.what << ": no rebuild under the dragged card";
+      EXPECT_TRUE(p.game.screens.combat_render_pending_after_drag) << k.what;
+    });
+    p.step();
+    EXPECT_FALSE(p.game.screens.combat_render_pending_after_drag) << k.what << ": the rebuild ran at the end";
+    bool dragged_left = true;
+    for (const Value& e : p.game.combat.hand) dragged_left = dragged_left && card_entry_uid(e) != uid;
+    EXPECT_TRUE(dragged_left) << k.what << ": the dragged card played, found by its uid";
+    EXPECT_EQ(p.game.combat.hand.size(), k.shift_hand ? 2u : 1u) << k.what;
+  }
+}
+
+TEST(CardDrag, ADragOffCombatIsNotTracked) {
+  QueuePage p(false);
+  p.hand_of({"strike"});
+  p.render();
+  p.game.shell.current_screen = ScreenId::map;
+  drag_via(p, p.card(0), {640, 300}, member_centre(p.game, 0), [&] {
+    EXPECT_FALSE(p.game.screen_refs.drag_target_panel.get() &&
+                 p.game.screen_refs.drag_target_panel->is_visible());
+  });
+  EXPECT_EQ(p.game.combat.hand.size(), 1u) << "nothing was dropped off the combat screen";
+  EXPECT_FALSE(p.game.screen_refs.drag_target_panel.get() &&
+               p.game.screen_refs.drag_target_panel->is_visible());
+}
+
 TEST(CardQueue, UidsSurviveSaveAndDamagedOnesAreRenumbered) {
   QueuePage p(false);
   p.hand_of({"strike", "defend", "strike"});
