@@ -1,5 +1,6 @@
 #include "combat_screen/combat_effects.h"
 
+#include "combat_screen/card_flights.h"
 #include "combat_screen/combat_fx.h"
 #include "combat_screen/control_animations.h"
 #include "combat_screen/hand_fan.h"
@@ -41,6 +42,8 @@ CombatFx* add_combat_fx(Game& g, std::string_view kind, Vec2 from, Vec2 target, 
   Control* root = g.nodes.root.get();
   if (!root) return nullptr;
   auto* fx = root->make_child<CombatFx>();
+  if (Control* intent = usable(g.screen_refs.enemy_intent_display))
+    fx->label_keep_clear.push_back(Rect2(page_corner(*intent), intent->get_size()));
   fx->play(kind, from, target, value, combat_animation_duration(g, duration), text, style);
   return fx;
 }

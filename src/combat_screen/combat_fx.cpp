@@ -17,6 +17,8 @@ constexpr float kPi = 3.14159265358979f;
 // How far any kind's strokes reach from its target point (the shield's outer arc, the paralyze
 // bolts), and the label's rise above it.
 constexpr float kReach = 112;
+constexpr float kLabelRise = 38;
+constexpr float kPageWidth = 1280;
 
 float fade_from(float p, float f) {
   return 1 - std::max(0.0f, (p - f) / (1 - f));
@@ -281,8 +283,16 @@ void CombatFx::add_floating_label(double duration) {
   auto* l = make_child<Label>(display_text);
   label = l;
   l->set_name("CombatFxLabel");
-  // The label is positioned in page units; the effect's own box starts elsewhere.
-  l->set_rect(Rect2(target_point + Vec2(-80, -132) - get_position(), Vec2(160, 42)));
+  // The label is positioned in page units; the effect's own box starts elsewhere. A rise that
+  // would cross a kept-clear rect moves beside it (right, or left at the page's edge): below it
+  // the played card, which waits at the target above the effects, would hide the number.
+  Vec2 start_at = target_point + Vec2(-80, -132);
+  for (const Rect2& r : label_keep_clear) {
+    const Rect2 sweep(start_at - Vec2(0, kLabelRise), Vec2(160, 42 + kLabelRise));
+    if (!sweep.intersects(r)) continue;
+    start_at.x = r.end().x + 160 + 4 <= kPageWidth ? r.end().x + 4 : r.position.x - 160 - 4;
+  }
+  l->set_rect(Rect2(start_at - get_position(), Vec2(160, 42)));
   l->set_pivot_offset({80, 21});
   l->set_horizontal_alignment(HAlign::center);
   l->set_vertical_alignment(VAlign::center);
@@ -299,7 +309,7 @@ void CombatFx::add_floating_label(double duration) {
   t->set_parallel(true);
   const Vec2 start = l->get_position();
   t->tween_property<Vec2>([l] { return l->get_position(); }, [l](Vec2 v) { l->set_position(v); },
-                          start - Vec2(0, 38), L)
+                          start - Vec2(0, kLabelRise), L)
       .set_trans(Trans::quad)
       .set_ease(Ease::out);
   l->set_scale({0.78f, 0.78f});

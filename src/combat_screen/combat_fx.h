@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/control.h"
 #include "platform/signal.h"
@@ -40,6 +41,8 @@ class CombatFx : public Control {
   std::string label_style;
   Label* label = nullptr;
   bool finished = false;
+  // Page rects the floating label must not cross on its rise (the intent panel); set before play.
+  std::vector<Rect2> label_keep_clear;
 
   Signal<> effect_finished;
 

@@ -11,6 +11,7 @@
 #include "platform/control.h"
 #include "platform/controls/range.h"
 #include "platform/scene_tree.h"
+#include "platform/timer.h"
 #include "platform/tween.h"
 #include "render/ink_canvas.h"
 
@@ -210,7 +211,10 @@ void pulse_combat_energy(Game& g) {
   if (icons.empty()) return;
   SceneTree* tree = display->get_tree();
   if (!tree) return;
-  auto timer = tree->create_timer(combat_animation_duration(g, 0.18));
+  // Not an animation timer: the recolour back keeps its time without a display too.
+  TimerOptions options;
+  options.kind = TimeKind::real;
+  auto timer = tree->create_timer(combat_animation_duration(g, 0.18), options);
   timer->timeout.connect([icons] {
     for (const Ref<Control>& ref : icons)
       if (auto* canvas = dynamic_cast<InkCanvas*>(ref.get())) canvas->set_energy_icon_color(Palette::GOLD);

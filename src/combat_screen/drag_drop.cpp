@@ -305,7 +305,15 @@ void update_enemy_drag_hint(Game& g, Vec2 page_point) {
   panel->set_rect(enemy_drop_rect(g, target));
   auto* label = dynamic_cast<Label*>(live(g.screen_refs.drag_target_label));
   if (!label) return;
-  label->set_rect(Rect2(0, -30, panel->get_size().x, 28));
+  // Above the member's rect, unless the intent panel stands there: then inside the rect's bottom
+  // edge, below the dragged card, which the pointer holds over the member's middle.
+  Rect2 label_rect(0, -30, panel->get_size().x, 28);
+  if (const Control* intent = live(g.screen_refs.enemy_intent_display)) {
+    const Rect2 panel_at = page_rect(*panel);
+    if (Rect2(panel_at.position + label_rect.position, label_rect.size).intersects(page_rect(*intent)))
+      label_rect.position.y = std::max(0.0f, panel_at.size.y - 32);
+  }
+  label->set_rect(label_rect);
   const auto& party = g.combat.enemy_party;
   std::string name;
   if (target >= 0 && target < static_cast<int64_t>(party.size())) {

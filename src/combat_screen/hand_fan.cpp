@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "combat/card_play.h"
 #include "combat/card_rules.h"
@@ -123,6 +124,31 @@ void add_hand(Game& g) {
     const HandPose pose = hand_fan_pose(i, n);
     b->set_hand_pose(pose.position, pose.rotation, pose.z_index);
     g.screen_refs.hand_buttons.emplace_back(b);
+  }
+  relayout_hand_fan(g, false);
+}
+
+void relayout_hand_fan(Game& g, bool animate) {
+  std::vector<InkCardButton*> shown;
+  for (const Ref<Control>& ref : g.screen_refs.hand_buttons) {
+    auto* b = dynamic_cast<InkCardButton*>(live(ref));
+    if (b && b->is_visible() && b->hand_index >= 0) shown.push_back(b);
+  }
+  const int m = static_cast<int>(shown.size());
+  for (int k = 0; k < m; ++k) {
+    InkCardButton* b = shown[static_cast<size_t>(k)];
+    const HandPose pose = hand_fan_pose(k, m);
+    if (b->resting_position == pose.position && b->resting_rotation == pose.rotation &&
+        b->resting_z_index == pose.z_index)
+      continue;
+    if (running_card_flight(*b) || !b->hover_enabled) {
+      // In a flight or a drag: the drag's restore and the next rebuild take the new rest.
+      b->resting_position = pose.position;
+      b->resting_rotation = pose.rotation;
+      b->resting_z_index = pose.z_index;
+      continue;
+    }
+    b->slide_to_hand_pose(pose.position, pose.rotation, pose.z_index, animate ? HAND_FAN_CLOSE_SECONDS : 0);
   }
 }
 

@@ -16,6 +16,8 @@ inline constexpr Rect2 HAND_AREA{248, 527, 784, 238};
 inline constexpr float HAND_CARD_STEP = 106;
 inline constexpr float HAND_FAN_MAX_ROTATION = 0.21f;
 inline constexpr float HAND_FAN_LIFT = 24;
+// A pose tween like hover's, in plain seconds.
+inline constexpr double HAND_FAN_CLOSE_SECONDS = 0.2;
 inline constexpr Vec2 PLAYER_FX_FALLBACK{270, 302};
 inline constexpr Vec2 ENEMY_FX_FALLBACK{1010, 295};
 
@@ -30,6 +32,10 @@ HandPose hand_fan_pose(int index, int count);
 
 // Lays the hand out and fills `hand_buttons`; "手中无牌" when the hand is empty.
 void add_hand(Game& g);
+// Closes the fan over the cards still shown (queued and played cards leave no gap): each shown
+// card takes the pose of its place among them, sliding there with a display. Cards in a flight or
+// a drag keep their place but are not moved. Only changed poses move, so it is cheap every frame.
+void relayout_hand_fan(Game& g, bool animate);
 // Disables the hand, the end-turn and the escape buttons, then lets the queue re-apply its state.
 void lock_combat_input(Game& g);
 

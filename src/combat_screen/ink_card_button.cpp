@@ -83,6 +83,28 @@ void InkCardButton::set_hand_pose(Vec2 position, float rotation, int z_index) {
   set_z_index(z_index);
 }
 
+void InkCardButton::slide_to_hand_pose(Vec2 position, float rotation, int z_index, double seconds) {
+  resting_position = position;
+  resting_rotation = rotation;
+  resting_z_index = z_index;
+  const bool lifted = highlighted_ && hover_enabled && !is_disabled();
+  const Vec2 to = lifted ? position - Vec2(0, CARD_HOVER_LIFT) : position;
+  const float to_rotation = lifted ? 0 : rotation;
+  const float to_scale = lifted ? CARD_HOVER_SCALE : 1;
+  if (seconds <= 0) {
+    if (hover_tween) hover_tween->kill();
+    hover_tween.reset();
+    set_position(to);
+    set_rotation(to_rotation);
+    set_scale({to_scale, to_scale});
+    if (!lifted) set_z_index(z_index);
+    return;
+  }
+  start_pose_tween(to, to_rotation, to_scale, seconds, Ease::out, [this, lifted] {
+    if (!lifted) set_z_index(resting_z_index);
+  });
+}
+
 void InkCardButton::prepare_for_combat_animation() {
   if (hover_tween) hover_tween->kill();
   hover_tween.reset();

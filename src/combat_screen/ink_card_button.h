@@ -56,6 +56,9 @@ class InkCardButton : public Button {
 
   // Stores the resting hand pose and applies it at once (scale 1).
   void set_hand_pose(Vec2 position, float rotation, int z_index);
+  // A new resting pose reached over `seconds` (at once for 0 or less); a hovered card keeps its
+  // lift above the new rest.
+  void slide_to_hand_pose(Vec2 position, float rotation, int z_index, double seconds);
   // Before a flight: no hover motion, no popup, no drag or hover, the pointer passes, enabled.
   void prepare_for_combat_animation();
   // Stores the texts and a copy of the entries, then builds the text layer anew.

@@ -8,6 +8,7 @@
 #include "combat/expansion_resources.h"
 #include "combat/resources.h"
 #include "combat_screen/card_flights.h"
+#include "combat_screen/hand_fan.h"
 #include "combat_screen/ink_card_button.h"
 #include "content/game_data.h"
 #include "core/text_format.h"
@@ -231,6 +232,7 @@ void MultiplayerCardQueue::shared_refresh_input() {
     b->set_visible(index >= 0 && !queued(uid));
     b->set_disabled(!can_submit(index));
   }
+  relayout_hand_fan(g, animations_available());
   if (Control* end_turn = live(g.screen_refs.combat_end_turn_button))
     end_turn->set_disabled(g.combat.combat_animating || !local_entries.empty());
   if (Control* display = live(g.screen_refs.combat_energy_display)) {

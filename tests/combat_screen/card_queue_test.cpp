@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "combat/card_play.h"
+#include "combat/enemy_party.h"
 #include "combat/turn_cycle.h"
 #include "combat_page_fixture.h"
 #include "combat_screen/card_queues.h"
 #include "combat_screen/drag_drop.h"
+#include "combat_screen/hand_fan.h"
 #include "combat_screen/ink_card_button.h"
 #include "combat_screen/singleplayer_card_queue.h"
 #include "game/card_play_queue.h"
@@ -88,6 +91,168 @@ TEST(CardQueue, ThreeQuickClicksPlayInOrderAndTheDisplayCountsDown) {
   EXPECT_GT(p.game.combat.player_block, 0);
 }
 
+TEST(CardQueue, TheFanClosesOverAQueuedCardBeforeTheRebuild) {
+  QueuePage p(true);
+  p.hand_of({"strike", "defend", "strike", "defend"});
+  p.render();
+  p.settle();
+  std::vector<Ref<InkCardButton>> fan;
+  for (size_t i = 0; i < 4; ++i) fan.emplace_back(p.card(i));
+  auto expect_fan = [&](const std::vector<size_t>& shown, const char* when) {
+    for (size_t k = 0; k < shown.size(); ++k) {
+      InkCardButton* b = fan[shown[k]].get();
+      ASSERT_NE(b, nullptr) << when << ": the same widgets, no rebuild yet";
+      const HandPose pose = hand_fan_pose(static_cast<int>(k), static_cast<int>(shown.size()));
+      EXPECT_EQ(b->resting_position, pose.position) << when << ", card " << shown[k];
+      EXPECT_NEAR(b->get_position().x, pose.position.x, 1e-3) << when << ", card " << shown[k];
+      EXPECT_NEAR(b->get_rotation(), pose.rotation, 1e-5) << when << ", card " << shown[k];
+      EXPECT_EQ(b->get_z_index(), pose.z_index) << when << ", card " << shown[k];
+    }
+  };
+  p.press(0);
+  for (int i = 0; i < 14; ++i) p.step();  // the 0.2 s slide, well inside the 0.32 s flight
+  expect_fan({1, 2, 3}, "one queued");
+  p.press(2);
+  for (int i = 0; i < 14; ++i) p.step();
+  expect_fan({1, 3}, "two queued");
+  p.settle(600);
+  EXPECT_FALSE(p.queue()->busy());
+  ASSERT_EQ(p.game.screen_refs.hand_buttons.size(), 2u);
+  for (int k = 0; k < 2; ++k)
+    EXPECT_EQ(p.card(size_t(k))->get_position(), hand_fan_pose(k, 2).position) << "the rebuilt fan";
+}
+
+int64_t member_hp(const Game& g, size_t m) {
+  const CombatState& c = g.combat;
+  return static_cast<int64_t>(m) == c.active_enemy_index ? c.enemy_hp : get_int(c.enemy_party[m], "enemy_hp");
+}
+
+TEST(CardQueue, QueuedPlaysMeetTheStateTheyFind) {
+  // Each case queues a second card behind a first that is still resolving, then changes the state
+  // before the second card's turn.
+  struct Case {
+    const char* what;
+    std::vector<std::string> enemies;
+    std::vector<std::string> hand;
+    std::function<void(QueuePage&)> meanwhile;
+    std::function<void(QueuePage&, const std::vector<int64_t>&)> check;
+  };
+  const Case cases[] = {
+      {"an attack whose target died is dropped, not redirected",
+       {"origami_hound", "origami_hound", "origami_hound"},
+       {"defend", "strike"},
+       [](QueuePage& p) { p.game.combat.enemy_party[2]["enemy_hp"] = 0; },
+       [](QueuePage& p, const std::vector<int64_t>& before) {
+         ASSERT_EQ(p.game.combat.hand.size(), 1u);
+         EXPECT_EQ(get_string(p.game.combat.hand[0], "id"), "strike") << "it stays in the hand";
+         for (size_t m = 0; m < 2; ++m) EXPECT_EQ(member_hp(p.game, m), before[m]) << "member " << m;
+         EXPECT_EQ(p.game.combat.player_energy, 2) << "only the block card was paid";
+       }},
+      {"a queued card that was discarded is dropped",
+       {"origami_hound"},
+       {"defend", "strike"},
+       [](QueuePage& p) {
+         auto& c = p.game.combat;
+         c.discard_pile.push_back(c.hand[1]);
+         c.hand.erase(c.hand.begin() + 1);
+       },
+       [](QueuePage& p, const std::vector<int64_t>&) {
+         EXPECT_EQ(p.game.combat.player_energy, 2);
+         EXPECT_EQ(p.game.combat.discard_pile.size(), 2u) << "the discarded strike and the played block";
+       }},
+      {"victory clears the queue",
+       {"origami_hound"},
+       {"strike", "strike"},
+       [](QueuePage&) {},
+       [](QueuePage& p, const std::vector<int64_t>&) {
+         EXPECT_LE(p.game.combat.enemy_hp, 0);
+         EXPECT_EQ(p.game.combat.player_energy, 2) << "the second strike never played";
+       }},
+  };
+  for (const Case& k : cases) {
+    QueuePage p(true, k.enemies);
+    p.hand_of(k.hand);
+    if (k.enemies.size() == 1 && k.hand[0] == "strike") p.game.combat.enemy_hp = 6;
+    p.render();
+    p.settle();
+    std::vector<int64_t> before;
+    for (size_t m = 0; m < p.game.combat.enemy_party.size(); ++m) before.push_back(member_hp(p.game, m));
+    p.press(0);
+    p.step();
+    // The second card aims at the last member (token of member 2) when the party has three.
+    int64_t token = 0;
+    if (k.enemies.size() == 3) token = get_int(p.game.combat.enemy_party[2], "party_token");
+    InkCardButton* second = p.card(1);
+    ASSERT_NE(second, nullptr) << k.what;
+    const int64_t index = p.queue()->hand_index(second->get_meta_int("multiplayer_card_uid"));
+    spawn(p.queue()->enqueue(p.game, index, handle_of(second), token));
+    EXPECT_EQ(p.queue()->local_entries.size(), 2u) << k.what;
+    k.meanwhile(p);
+    p.settle(600);
+    EXPECT_FALSE(p.queue()->busy()) << k.what;
+    EXPECT_TRUE(p.queue()->local_entries.empty()) << k.what;
+    EXPECT_FALSE(p.game.combat.combat_animating) << k.what;
+    {
+      SCOPED_TRACE(k.what);
+      k.check(p, before);
+    }
+  }
+}
+
+TEST(CardQueue, AClickAimsAtTheEnemyActiveWhenItWasQueued) {
+  QueuePage p(true, {"origami_hound", "origami_hound"});
+  p.hand_of({"defend", "strike"});
+  p.render();
+  p.settle();
+  const int64_t hp0 = member_hp(p.game, 0);
+  const int64_t hp1 = member_hp(p.game, 1);
+  p.press(0);
+  p.press(1);  // queued while member 0 is the target
+  ASSERT_EQ(p.queue()->local_entries.size(), 2u);
+  store_enemy_party_member(p.game);
+  load_enemy_party_member(p.game, 1);  // the player switches targets while the block resolves
+  p.settle(600);
+  EXPECT_LT(member_hp(p.game, 0), hp0);
+  EXPECT_EQ(member_hp(p.game, 1), hp1);
+}
+
+TEST(CardQueue, AFollowUpChoiceHoldsTheQueueUntilItIsFinished) {
+  QueuePage p(true);
+  p.hand_of({"hat_turbulence", "strike", "defend"});
+  p.render();
+  p.settle();
+  const int64_t hp = p.game.combat.enemy_hp;
+  p.press(0);
+  p.press(1);
+  p.settle();
+  ASSERT_EQ(get_string(p.game.combat.pending_combat_choice, "kind"), "hand_discard");
+  EXPECT_TRUE(p.queue()->busy()) << "the strike waits behind the choice";
+  EXPECT_EQ(p.game.combat.enemy_hp, hp);
+  auto* choice = p.first<Button>("ChoiceCard");
+  ASSERT_NE(choice, nullptr);
+  // Discard the defend (the last choice card), keeping the queued strike in the hand.
+  Button* last = p.all<Button>("ChoiceCard").back();
+  last->pressed.emit();
+  p.settle(600);
+  EXPECT_TRUE(get_string(p.game.combat.pending_combat_choice, "kind").empty());
+  EXPECT_FALSE(p.queue()->busy());
+  EXPECT_LT(p.game.combat.enemy_hp, hp) << "the strike played after the choice";
+}
+
+TEST(CardQueue, AnEleventhCardIsRefused) {
+  QueuePage p(true);
+  p.hand_of(std::vector<std::string>(11, "strike"));
+  p.game.combat.player_energy = 20;
+  p.game.combat.enemy_hp = 999;
+  p.render();
+  p.settle();
+  for (size_t i = 0; i < 11; ++i) p.press(i);
+  EXPECT_EQ(p.queue()->local_entries.size(), CARD_QUEUE_LIMIT);
+  EXPECT_FALSE(p.queue()->can_submit(10));
+  EXPECT_TRUE(p.card(10)->is_disabled()) << "the fan shows the refusal";
+  EXPECT_TRUE(p.card(10)->is_visible());
+}
+
 // Drags with the left button through the engine's input chain: press on the card, move past the
 // threshold in steps, release at `to`.
 void drag(QueuePage& p, InkCardButton* card, Vec2 to) {
@@ -159,6 +324,105 @@ TEST(CardDrag, DropsQueueWithTheirTargetAndRefusalsTweenBack) {
       }
     }
   }
+}
+
+// A drag through the engine's input chain with a look and a change at its middle: press on the
+// card, move past the threshold to `over`, run `meanwhile`, then move to `to`, run `before_release`
+// and release there.
+void drag_via(
+    QueuePage& p, InkCardButton* card, Vec2 over, Vec2 to, const std::function<void()>& meanwhile,
+    const std::function<void()>& before_release = [] {}) {
+  Input* input = Input::of(&p.driver.tree());
+  const Vec2 from = card->get_global_transform().xform(card->get_size() * 0.5f);
+  input->dispatch(InputEvent::make_mouse_button(MouseButton::left, true, from));
+  for (int i = 1; i <= 6; ++i) {
+    input->dispatch(InputEvent::make_mouse_motion(from + (over - from) * (static_cast<float>(i) / 6), {},
+                                                  mouse_button_bit(MouseButton::left)));
+    p.step();
+  }
+  meanwhile();
+  input->dispatch(InputEvent::make_mouse_motion(to, {}, mouse_button_bit(MouseButton::left)));
+  p.step();
+  before_release();
+  input->dispatch(InputEvent::make_mouse_button(MouseButton::left, false, to));
+  p.step();
+}
+
+Vec2 member_centre(const Game& g, int64_t m) {
+  const Rect2 r = enemy_drop_rect(g, m);
+  return r.position + r.size * 0.5f;
+}
+
+TEST(CardDrag, TheHintFollowsAndTheReleaseDecides) {
+  QueuePage p(false, {"origami_hound", "origami_hound", "origami_hound"});
+  p.hand_of({"strike", "defend"});
+  p.render();
+  const int64_t hp1 = member_hp(p.game, 1);
+  Control* panel = p.game.screen_refs.drag_target_panel.get();
+  ASSERT_NE(panel, nullptr);
+  drag_via(
+      p, p.card(0), member_centre(p.game, 0), member_centre(p.game, 1),
+      [&] {
+        EXPECT_TRUE(panel->is_visible());
+        EXPECT_EQ(panel->get_rect(), enemy_drop_rect(p.game, 0))
+            << "the hint covers the member under the pointer";
+        auto* label = dynamic_cast<Label*>(p.game.screen_refs.drag_target_label.get());
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->get_text().empty()) << "it names the member";
+      },
+      [&] {
+        EXPECT_EQ(panel->get_rect(), enemy_drop_rect(p.game, 1)) << "the hint follows the pointer";
+        // The hint back over the first member: the release still decides by the pointer.
+        update_enemy_drag_hint(p.game, member_centre(p.game, 0));
+        EXPECT_EQ(panel->get_rect(), enemy_drop_rect(p.game, 0));
+      });
+  Control* after = p.game.screen_refs.drag_target_panel.get();
+  EXPECT_FALSE(after && after->is_visible());
+  EXPECT_EQ(p.game.combat.hand.size(), 1u)
+      << "released over the second member while the hint covered the first";
+  EXPECT_LT(member_hp(p.game, 1), hp1);
+}
+
+TEST(CardDrag, ChangesDuringADragWaitForItsEnd) {
+  struct Case {
+    const char* what;
+    bool shift_hand;  // a card arrives in front of the dragged one
+  };
+  for (const Case& k : {Case{"a rebuild asked twice", false}, Case{"a hand that shifted", true}}) {
+    QueuePage p(false);
+    p.hand_of({"strike", "defend"});
+    p.render();
+    InkCardButton* card = p.card(0);
+    const int64_t uid = card->get_meta_int("multiplayer_card_uid");
+    Ref<Control> widget(card);
+    drag_via(p, card, {640, 300}, member_centre(p.game, 0), [&] {
+      if (k.shift_hand) p.game.combat.hand.insert(p.game.combat.hand.begin(), make_card_entry("defend"));
+      p.game.presentation->rebuild_combat_page(p.game);
+      p.game.presentation->rebuild_combat_page(p.game);
+      EXPECT_TRUE(widget.is_valid()) << k.what << ": no rebuild under the dragged card";
+      EXPECT_TRUE(p.game.screens.combat_render_pending_after_drag) << k.what;
+    });
+    p.step();
+    EXPECT_FALSE(p.game.screens.combat_render_pending_after_drag) << k.what << ": the rebuild ran at the end";
+    bool dragged_left = true;
+    for (const Value& e : p.game.combat.hand) dragged_left = dragged_left && card_entry_uid(e) != uid;
+    EXPECT_TRUE(dragged_left) << k.what << ": the dragged card played, found by its uid";
+    EXPECT_EQ(p.game.combat.hand.size(), k.shift_hand ? 2u : 1u) << k.what;
+  }
+}
+
+TEST(CardDrag, ADragOffCombatIsNotTracked) {
+  QueuePage p(false);
+  p.hand_of({"strike"});
+  p.render();
+  p.game.shell.current_screen = ScreenId::map;
+  drag_via(p, p.card(0), {640, 300}, member_centre(p.game, 0), [&] {
+    EXPECT_FALSE(p.game.screen_refs.drag_target_panel.get() &&
+                 p.game.screen_refs.drag_target_panel->is_visible());
+  });
+  EXPECT_EQ(p.game.combat.hand.size(), 1u) << "nothing was dropped off the combat screen";
+  EXPECT_FALSE(p.game.screen_refs.drag_target_panel.get() &&
+               p.game.screen_refs.drag_target_panel->is_visible());
 }
 
 TEST(CardQueue, UidsSurviveSaveAndDamagedOnesAreRenumbered) {

@@ -16,6 +16,7 @@
 #include "combat/combat_start.h"
 #include "combat_screen/card_queues.h"
 #include "combat_screen/combat_presentation.h"
+#include "combat_screen/multiplayer_card_queue.h"
 #include "core/rng.h"
 #include "game/card_play_queue.h"
 #include "game/game.h"
@@ -137,12 +138,17 @@ struct Playthrough {
     }
     return true;
   }
-  void shot(const std::string& name) {
-    if (!shown) return;
+  Image frame_image() {
     engine.draw_frame();
+    return Window::get().capture_frame({0, 0, 1920, 1080});
+  }
+  static void save(const Image& image, const std::string& name) {
     const auto dir = std::filesystem::path(test::render_out_dir()) / "combat_playthrough";
     std::filesystem::create_directories(dir);
-    Window::get().capture_frame({0, 0, 1920, 1080}).save_png((dir / (name + ".png")).string());
+    image.save_png((dir / (name + ".png")).string());
+  }
+  void shot(const std::string& name) {
+    if (shown) save(frame_image(), name);
   }
   // Drags the hand card onto the target as the greedy policy aims it.
   void drag(int64_t index, int64_t target, bool enemy_card, bool picture) {
@@ -180,7 +186,10 @@ struct Playthrough {
     step(60);
     shot("01_after_intro");
     bool dragged = false, hit = false, struck = false, viewer = false;
-    int64_t last_turn = game.combat.enemy_turn;
+    // The viewer opens at the first settled moment of a later turn, whenever that turn's enemy
+    // round ended: the windowed run sees the round end after the click returns, the headless run
+    // within it, and the two must still click the same buttons.
+    const int64_t first_turn = game.combat.enemy_turn;
     for (int actions = 0; actions < 400 && game.shell.current_screen == ScreenId::combat; ++actions) {
       if (!settle()) {
         shot("stuck");
@@ -200,7 +209,7 @@ struct Playthrough {
         click(c);
         continue;
       }
-      if (!viewer && game.combat.enemy_turn != last_turn && !game.combat.discard_pile.empty()) {
+      if (!viewer && game.combat.enemy_turn > first_turn && !game.combat.discard_pile.empty()) {
         viewer = true;
         click(game.screen_refs.combat_discard_pile_button.get());
         step(30);
@@ -214,6 +223,16 @@ struct Playthrough {
         const int64_t enemy_hp = game.combat.enemy_hp;
         const size_t hand = game.combat.hand.size();
         drag(a.index, a.target, enemy, !dragged && enemy);
+        // The card at its target: the impact and a number follow its flight. Every hit is kept
+        // until the play settles, so the one that ends the fight can be written as the last blow.
+        Image hit_frame;
+        if (enemy && shown) {
+          for (int i = 0; i < 60 && game.combat.enemy_hp == enemy_hp; ++i) step();
+          step(4);
+          hit_frame = frame_image();
+          if (!hit) save(hit_frame, "03_card_at_target");
+          hit = true;
+        }
         settle();
         if (game.shell.current_screen == ScreenId::combat && game.combat.hand.size() == hand &&
             game.combat.enemy_hp == enemy_hp) {
@@ -223,17 +242,9 @@ struct Playthrough {
           break;
         }
         dragged = dragged || enemy;
-        // The card at its target: the impact and a number follow its flight.
-        if (!hit && enemy && shown) {
-          for (int i = 0; i < 40 && game.combat.enemy_hp == enemy_hp; ++i) step();
-          step(4);
-          shot("03_card_at_target");
-          hit = true;
-        }
-        if (game.shell.current_screen != ScreenId::combat || game.combat.enemy_hp <= 0) {
-          step(20);
-          shot("06_last_blow");
-        }
+        if ((game.shell.current_screen != ScreenId::combat || game.combat.enemy_hp <= 0) &&
+            !hit_frame.empty())
+          save(hit_frame, "06_last_blow");
       } else if (a.kind == sim::Action::end_turn) {
         const int64_t hp = game.run.player_hp;
         click(game.screen_refs.combat_end_turn_button.get());
@@ -247,7 +258,6 @@ struct Playthrough {
         ADD_FAILURE() << "an action the page does not offer: " << int(a.kind);
         break;
       }
-      last_turn = game.combat.enemy_turn;
     }
     step(10);
     out.log = game.combat.battle_log;
@@ -257,6 +267,51 @@ struct Playthrough {
     out.won = game.shell.current_screen == ScreenId::reward;
     out.turns = game.combat.enemy_turn;
     return out;
+  }
+  // Opens the fight and clicks the first-combat tour through, as play() does.
+  void open() {
+    g_rng_seed();
+    spawn(start_combat(game, "combat"));
+    step(2);
+    for (int i = 0; i < 8 && settle(); ++i) {
+      Control* next = text("下一步");
+      if (!next) next = text("开始战斗");
+      if (!next) break;
+      click(next);
+    }
+    step(30);
+  }
+  // Three cheap cards clicked in quick succession: the queue takes them all at once and plays
+  // them one by one while its stack shows in the middle of the page.
+  void quick_clicks() {
+    ASSERT_TRUE(settle());
+    std::vector<Ref<Control>> picks;
+    for (const Ref<Control>& ref : game.screen_refs.hand_buttons) {
+      Control* c = ref.get();
+      if (c && c->is_visible() && !c->is_disabled() && picks.size() < 3) picks.push_back(ref);
+    }
+    ASSERT_EQ(picks.size(), 3u) << "the opening hand has three playable cards";
+    const size_t hand = game.combat.hand.size();
+    size_t most_queued = 0;
+    CardPlayQueue* q = singleplayer_card_queue();
+    ASSERT_NE(q, nullptr);
+    for (const Ref<Control>& pick : picks) {
+      Control* c = pick.get();
+      ASSERT_NE(c, nullptr);
+      const Vec2 at = centre(c);
+      move(at, false);
+      button(centre(c), true);
+      button(centre(c), false);
+      step(2);
+      if (auto* sq = dynamic_cast<MultiplayerCardQueue*>(q))
+        most_queued = std::max(most_queued, sq->local_entries.size());
+    }
+    step(6);
+    shot("07_queue_stack");
+    EXPECT_GE(most_queued, 2u) << "the clicks queued while the first card resolved";
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(q->busy());
+    EXPECT_EQ(game.combat.hand.size() + 3, hand) << "all three played";
   }
   bool enemy_card(int64_t index);
   void g_rng_seed() {
@@ -284,6 +339,15 @@ bool Playthrough::enemy_card(int64_t index) {
   return card_targets_enemy(combat_card_value(game, game.combat.hand[size_t(index)]));
 }
 
+TEST(CombatPlaythrough, QuickClicksStackTheQueue) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!OwnXServer::available()) GTEST_SKIP() << "no display";
+  Playthrough p(true);
+  if (!p.shown) GTEST_SKIP() << "no window could be opened";
+  p.open();
+  p.quick_clicks();
+}
+
 TEST(CombatPlaythrough, WinsInAWindowAndItsHeadlessReplayMatches) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (!OwnXServer::available()) GTEST_SKIP() << "no display";
@@ -303,10 +367,10 @@ TEST(CombatPlaythrough, WinsInAWindowAndItsHeadlessReplayMatches) {
   EXPECT_TRUE(headless.won);
   EXPECT_EQ(windowed.log, headless.log);
   EXPECT_EQ(windowed.hp, headless.hp);
-  // Open: the run rng (and with it the state digest) still ends apart, from the hover and click
-  // sounds the two runs request differently; recorded until that is mended.
-  RecordProperty("rng_matches", windowed.rng == headless.rng ? "yes" : "no");
-  RecordProperty("digest_matches", windowed.digest == headless.digest ? "yes" : "no");
+  // Hover and click sounds draw from the run rng as the pointer makes them, so the same clicks
+  // give the same stream with or without a display.
+  EXPECT_EQ(windowed.rng, headless.rng);
+  EXPECT_EQ(windowed.digest, headless.digest);
 }
 
 }  // namespace
