@@ -85,6 +85,8 @@ struct RunFixture {
       return true;
     };
     start_game(game, driver.tree());
+    // Start-up draws the run's generator a fresh seed, as a player's game does; a test replays one.
+    game.shell.rng.seed(seed);
     // Past the first fight's tour, so no overlay covers the pages under test.
     for (auto& [key, seen] : game.shell.tutorial_completed.items()) seen = true;
   }
