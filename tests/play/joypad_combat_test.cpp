@@ -18,8 +18,14 @@
 namespace qv::test {
 namespace {
 
+// A seed whose first fight the witch wins by always playing the first playable card.
+constexpr uint64_t kSeed = 20240601;
+
 struct PadRun {
-  PadRun() {
+  explicit PadRun(uint64_t seed) {
+    // Start-up randomised the run's generator; the fight is replayed from a fixed one.
+    f.game.shell.rng.seed(seed);
+    shuffle_rng().seed(seed ^ 0x9e3779b97f4a7c15ULL);
     prepare_virtual_pads();
     Joypads::get().init();
     pump_sdl_events();  // whatever earlier tests left behind
@@ -56,7 +62,7 @@ struct PadRun {
 };
 
 TEST(JoypadPlay, TheFirstFightWonWithThePadAlone) {
-  PadRun p;
+  PadRun p(kSeed);
   Game& g = p.f.game;
   ASSERT_TRUE(g.shell.controller_connected);
   EXPECT_EQ(g.shell.controller_family, "ds");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "combat_screen/combat_presentation.h"
+#include "core/rng.h"
 #include "front_end/front_end.h"
 #include "platform/controls/button.h"
 #include "platform/joypad.h"
@@ -37,7 +38,6 @@ struct Route {
     prepare_virtual_pads();
     Joypads::get().init();
     pump_sdl_events();
-    game.shell.rng.seed(7);
     game.services = &services;
     install_profile(game);
     const std::string folder = dir.string();
@@ -53,6 +53,9 @@ struct Route {
     pad = std::make_unique<VirtualPad>("DualSense Wireless Controller");
     pump_sdl_events();  // attached before start: the pad arrives like at launch
     start_game(game, driver.tree());
+    // Start-up randomised the run's generator: the route replays from a fixed one.
+    game.shell.rng.seed(7);
+    shuffle_rng().seed(7 ^ 0x9e3779b97f4a7c15ULL);
     driver.pump(3);
   }
   ~Route() { std::filesystem::remove_all(dir); }
