@@ -31,6 +31,8 @@
 #include "profile/profile_services.h"
 #include "run/run_screens.h"
 #include "shell/audio.h"
+#include "shell/controller_devices.h"
+#include "shell/editor_combat_bridge.h"
 #include "shell/startup.h"
 
 namespace {
@@ -116,6 +118,13 @@ int main(int argc, char** argv) {
   // Music, the sound players, then the combat screen's presentation (which plays the rules' sound
   // requests through those players) and its slots, then the run's screens between fights.
   qv::install_shell_audio(game);
+  qv::install_joypad_layer(game);
+  if (!opts.dev_combat_bridge.empty()) {
+    const std::string outcome = opts.dev_combat_bridge;
+    game.hooks.add_editor_combat_bridge = [outcome](qv::Game& g) {
+      qv::add_editor_combat_bridge(g, std::make_shared<qv::ScriptedCombatBridgeChannel>(outcome));
+    };
+  }
   // Screen installers in layer order, each wrapping the screen slot the one before filled.
   qv::install_combat_screen(game);
   qv::install_front_end(game);

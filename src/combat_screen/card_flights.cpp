@@ -16,6 +16,7 @@
 #include "platform/control.h"
 #include "platform/scene_tree.h"
 #include "platform/tween.h"
+#include "shell/controller_devices.h"
 
 namespace qv {
 
@@ -148,6 +149,7 @@ Task<WaitResult> animate_draw_cards_on_page(Game& g, int64_t count) {
     if (pitch_at < pitches.size()) play_card_sfx_at(g, "draw", pitches[pitch_at++]);
     auto made = make_card_button(g, g.combat.hand[static_cast<size_t>(target->hand_index)]);
     made->set_mouse_filter(MouseFilter::ignore);
+    made->set_meta(CONTROLLER_FOCUS_EXCLUDED, true);
     made->set_z_index(CARD_COPY_DRAW_ORDER + k);
     InkCardButton* copy = root->add_child(std::move(made));
     copy->set_position(from - copy->get_size() * 0.5f);

@@ -29,6 +29,7 @@
 #include "platform/controls/range.h"
 #include "platform/task.h"
 #include "render/ink_canvas.h"
+#include "shell/controller_devices.h"
 #include "shell/run_header.h"
 #include "shell/screens.h"
 #include "shell/tutorial.h"
@@ -147,6 +148,7 @@ void add_enemy_party_member_display(Game& g, int index, Control& portrait, const
   target->set_z_index(ENEMY_TARGET_BUTTON_DRAW_ORDER);
   target->set_default_cursor_shape(CursorShape::pointing_hand);
   target->set_focus_mode(FocusMode::none);
+  target->set_meta(CONTROLLER_FOCUS_EXCLUDED, true);  // with the pad, cards go to the active enemy
   target->set_tooltip_text(format_text(localize_text(g, "选择目标：%s"), {name}));
   target->set_disabled(!alive);
   target->set_meta("enemy_party_index", index);

@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "platform/animations.h"
 #include "platform/controls/label.h"
+#include "shell/controller_devices.h"
 #include "shell/widget_kit.h"
 
 namespace qv {
@@ -123,6 +124,7 @@ void MultiplayerCardQueue::make_read_only(Node& node) {
     if (auto* c = n->as<Control>()) {
       c->set_mouse_filter(MouseFilter::ignore);
       c->set_focus_mode(FocusMode::none);
+      c->set_meta(CONTROLLER_FOCUS_EXCLUDED, true);
     }
   });
 }

@@ -35,7 +35,15 @@ bool parse_int(const std::string& text, int& out) {
 
 }  // namespace
 
-ParseResult parse_command_line(const std::vector<std::string>& args) {
+bool dev_tools_build() {
+#if defined(QV_DEV_TOOLS) && QV_DEV_TOOLS
+  return true;
+#else
+  return false;
+#endif
+}
+
+ParseResult parse_command_line(const std::vector<std::string>& args, bool dev_tools) {
   ParseResult result;
   LaunchOptions& o = result.options;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -97,6 +105,12 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         result.error = "--persona needs a name";
         return result;
       }
+    } else if (dev_tools && (a == "--dev-combat-bridge" || a.rfind("--dev-combat-bridge=", 0) == 0)) {
+      if (!value_of("--dev-combat-bridge", o.dev_combat_bridge) ||
+          (o.dev_combat_bridge != "victory" && o.dev_combat_bridge != "defeat")) {
+        result.error = "--dev-combat-bridge needs victory or defeat";
+        return result;
+      }
     } else {
       result.error = "unknown argument: " + a;
       return result;
@@ -105,7 +119,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
   return result;
 }
 
-std::string usage_text(const std::string& program) {
+std::string usage_text(const std::string& program, bool dev_tools) {
   return "usage: " + program +
          " [--headless] [--frames N] [+connect_lobby <id>] [--version] [--help] [-- launch tokens]\n"
          "  --headless     run without a window or audio device\n"
@@ -115,7 +129,11 @@ std::string usage_text(const std::string& program) {
          "  --help         print this text and exit\n"
          "development flags:\n"
          "  --online MODE  turn the online services on: offline, or lan:HOST:PORT (a lobby service)\n"
-         "  --persona NAME the local-network user's name (else $QUORVALE_PERSONA, else the login name)\n";
+         "  --persona NAME the local-network user's name (else $QUORVALE_PERSONA, else the login name)\n" +
+         std::string(dev_tools
+                         ? "  --dev-combat-bridge victory|defeat\n"
+                           "                 end the first single-player combat so, through the normal flow\n"
+                         : "");
 }
 
 }  // namespace qv

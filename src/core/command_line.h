@@ -18,7 +18,12 @@ struct LaunchOptions {
   std::string persona;  // the local-network user's name
   // The launch tokens in order: the "+connect_lobby" forms, then everything after "--".
   std::vector<std::string> launch_tokens;
+  // Development builds: "victory" or "defeat" adds the combat bridge, which ends the first combat so.
+  std::string dev_combat_bridge;
 };
+
+// Whether this build accepts the developer flags (the QV_DEV_TOOLS build option).
+bool dev_tools_build();
 
 struct ParseResult {
   LaunchOptions options;
@@ -26,7 +31,8 @@ struct ParseResult {
   bool ok() const { return error.empty(); }
 };
 
-ParseResult parse_command_line(const std::vector<std::string>& args);
-std::string usage_text(const std::string& program);
+// `dev_tools`: whether the developer flags exist; without them they are unknown arguments.
+ParseResult parse_command_line(const std::vector<std::string>& args, bool dev_tools = dev_tools_build());
+std::string usage_text(const std::string& program, bool dev_tools = dev_tools_build());
 
 }  // namespace qv

@@ -108,6 +108,8 @@ ShellHooks default_shell_hooks() {
                          bool, bool) {};
   h.refresh_connected_controller = [](Game&) {};
   h.on_joy_connection_changed = [](Game&, int64_t, bool) {};
+  h.install_controller_hover = [](Game&, Control&) {};
+  h.add_editor_combat_bridge = [](Game&) {};
   h.bind_controller_button = [](Game&, int64_t, int64_t) {};
   h.show_controller_bindings = [](Game&) {};
   h.controller_action_for_button = [](const Game&, int64_t button) -> int64_t {

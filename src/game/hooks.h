@@ -95,6 +95,10 @@ struct ShellHooks {
   // Joypad layer.
   std::function<void(Game&)> refresh_connected_controller;
   std::function<void(Game&, int64_t device, bool connected)> on_joy_connection_changed;
+  // One step after a button or slider is added under the root: its joypad focus behaviour.
+  std::function<void(Game&, Control&)> install_controller_hover;
+  // Initialisation's last step: the developer's combat bridge, only with its flag (default: none).
+  std::function<void(Game&)> add_editor_combat_bridge;
 
   // Teardown steps owned elsewhere (front end, page turn, music, opening comic, hand drag, co-op
   // chat, page layout). Defaults: the binding capture ends and its overlay goes, the turn only

@@ -23,6 +23,7 @@ struct ShellNodes {
   Ref<Node> studio_splash;
   Ref<Node> map_vote_controller;
   Ref<Node> controller_feedback;
+  Ref<Node> editor_combat_bridge;  // only with the developer flag
   Ref<Node> background_music_player, card_sfx_root, ui_sfx_root, game_sfx_root;
   // The running page turn: it survives the teardowns of other screens while it runs.
   Ref<Control> page_transition_layer;

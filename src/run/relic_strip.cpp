@@ -9,6 +9,7 @@
 #include "platform/controls/button.h"
 #include "platform/controls/scroll_container.h"
 #include "render/ink_canvas.h"
+#include "shell/controller_devices.h"
 #include "shell/localize_text.h"
 #include "shell/widget_kit.h"
 
@@ -27,6 +28,7 @@ std::unique_ptr<Button> make_run_relic_icon(Game& g, std::string_view relic_id) 
   auto button = std::make_unique<Button>();
   button->set_name("RunRelicIcon");
   button->set_focus_mode(FocusMode::none);
+  button->set_meta(CONTROLLER_FOCUS_EXCLUDED, true);
   button->set_custom_minimum_size(Vec2(RELIC_ICON_SIZE, RELIC_ICON_SIZE));
   button->set_size(Vec2(RELIC_ICON_SIZE, RELIC_ICON_SIZE));
   button->set_tooltip_text(localize_text(g, get_string(*relic, "name")) + "\n" +

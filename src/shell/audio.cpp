@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/controls/button.h"
 #include "shell/audio_tables.h"
+#include "shell/controller_devices.h"
 
 namespace qv {
 
@@ -350,6 +351,10 @@ bool ShellAudioPresentation::has_sound_player(SoundGroup group, std::string_view
 
 void ShellAudioPresentation::play_sound(Game& g, SoundGroup group, std::string_view kind, double pitch) {
   shell_play_sound(g, group, kind, pitch);
+}
+
+void ShellAudioPresentation::controller_pulse(Game& g, std::string_view kind) {
+  qv::controller_pulse(g, kind);
 }
 
 }  // namespace qv

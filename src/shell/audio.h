@@ -89,6 +89,8 @@ class ShellAudioPresentation : public HeadlessPresentation {
   explicit ShellAudioPresentation(Game& g) : game_(&g) {}
   bool has_sound_player(SoundGroup group, std::string_view kind) const override;
   void play_sound(Game& g, SoundGroup group, std::string_view kind, double pitch) override;
+  // The pad's rumble, through the joypad layer.
+  void controller_pulse(Game& g, std::string_view kind) override;
 
  private:
   Game* game_;

@@ -10,6 +10,8 @@
 #include "platform/animations.h"
 #include "platform/audio.h"
 #include "platform/control.h"
+#include "platform/controls/button.h"
+#include "platform/controls/range.h"
 #include "platform/controls/scroll_container.h"
 #include "platform/controls/tooltip.h"
 #include "platform/joypad.h"
@@ -146,6 +148,10 @@ void initialize_game(Game& g) {
         Control* r = game->nodes.root.get();
         if (!r || !r->is_ancestor_of(node)) return;
         if (auto* scroll = node->as<ScrollContainer>()) scroll->set_follow_focus(false);
+        if (node->as<BaseButton>() || node->as<HSlider>()) {
+          auto* control = static_cast<Control*>(node);
+          control->call_deferred([game, control] { game->hooks.install_controller_hover(*game, *control); });
+        }
         register_ui_sfx_for_added_node(*game, node);
       });
     }
@@ -156,7 +162,8 @@ void initialize_game(Game& g) {
   } else {
     render_main_menu(g);
   }
-  // 18: no development editor bridge in this build.
+  // 18
+  g.hooks.add_editor_combat_bridge(g);
 }
 
 void show_studio_splash(Game& g) {

@@ -61,6 +61,35 @@ TEST(CommandLine, LaunchTokensKeepTheirOrderWithOrWithoutQuotes) {
   }
 }
 
+TEST(CommandLine, TheCombatBridgeFlagExistsOnlyInDevelopmentBuilds) {
+  struct Case {
+    std::vector<std::string> args;
+    bool dev_tools;
+    bool ok;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {{"--dev-combat-bridge", "victory"}, true, true, "victory"},
+      {{"--dev-combat-bridge=defeat"}, true, true, "defeat"},
+      {{"--dev-combat-bridge", "draw"}, true, false, ""},
+      {{"--dev-combat-bridge"}, true, false, ""},
+      {{"--dev-combat-bridge", "victory"}, false, false, ""},  // a release build
+      {{"--headless"}, true, true, ""},
+  };
+  for (const Case& c : cases) {
+    auto r = parse_command_line(c.args, c.dev_tools);
+    EXPECT_EQ(r.ok(), c.ok) << c.args[0] << " " << c.dev_tools << ": " << r.error;
+    if (c.ok) {
+      EXPECT_EQ(r.options.dev_combat_bridge, c.outcome) << c.args[0];
+    }
+    if (!c.dev_tools && !c.ok) {
+      EXPECT_NE(r.error.find("unknown argument"), std::string::npos);
+    }
+  }
+  EXPECT_NE(usage_text("quorvale", true).find("--dev-combat-bridge"), std::string::npos);
+  EXPECT_EQ(usage_text("quorvale", false).find("--dev-combat-bridge"), std::string::npos);
+}
+
 TEST(CommandLine, DevelopmentOnlineFlags) {
   auto r = parse_command_line({"--online", "offline", "--persona=Lin"});
   ASSERT_TRUE(r.ok()) << r.error;

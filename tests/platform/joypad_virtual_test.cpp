@@ -10,41 +10,16 @@
 #include "platform/joypad.h"
 #include "support/headless_driver.h"
 #include "support/sdl_events.h"
+#include "support/virtual_pad.h"
 
 namespace qv::test {
 namespace {
 
-struct DeviceLog {
-  int rumbles = 0;
-  Uint16 low = 0, high = 0;
-  int leds = 0;
-  Uint8 r = 0, g = 0, b = 0;
-};
-
-int SDLCALL on_rumble(void* user, Uint16 low, Uint16 high) {
-  auto* log = static_cast<DeviceLog*>(user);
-  ++log->rumbles;
-  log->low = low;
-  log->high = high;
-  return 0;
-}
-
-int SDLCALL on_led(void* user, Uint8 r, Uint8 g, Uint8 b) {
-  auto* log = static_cast<DeviceLog*>(user);
-  ++log->leds;
-  log->r = r;
-  log->g = g;
-  log->b = b;
-  return 0;
-}
-
 TEST(JoypadVirtual, AnnouncedInputReachesTheChainRumbleAndLightReachTheDevice) {
-  // Tests have no focused window; without this hint SDL drops pad input.
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // Tests have no focused window; the support sets the hint without which SDL drops pad input, and
+  // opens the raw joystick layer so the pad can be attached before the pads open.
+  prepare_virtual_pads();
   Joypads& pads = Joypads::get();
-  // The raw joystick layer alone first, so the pad can be attached before the pads open. (It stays
-  // open: quitting it under the controller subsystem stops SDL's hotplug events.)
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
   HeadlessDriver d;
   Input* in = Input::of(&d.tree());
   pump_sdl_events();  // whatever was there before
@@ -58,22 +33,11 @@ TEST(JoypadVirtual, AnnouncedInputReachesTheChainRumbleAndLightReachTheDevice) {
     return false;
   });
 
-  DeviceLog device;
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = 15;
-  desc.button_mask = (1u << 15) - 1;
-  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-  desc.name = "Quorvale Test Pad";
-  desc.userdata = &device;
-  desc.Rumble = on_rumble;
-  desc.SetLED = on_led;
   // Attached before the pads open (when this test runs first): a pad present at start arrives like
   // any later connection.
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
-  ASSERT_GE(index, 0) << SDL_GetError();
+  VirtualPad pad("Quorvale Test Pad");
+  ASSERT_TRUE(pad.attached()) << SDL_GetError();
+  VirtualPadLog& device = pad.log;
   ASSERT_TRUE(pads.init());
   pump_sdl_events();
 
@@ -83,12 +47,11 @@ TEST(JoypadVirtual, AnnouncedInputReachesTheChainRumbleAndLightReachTheDevice) {
   EXPECT_EQ(pads.connected_pads(), std::vector<int>{id});
   EXPECT_EQ(pads.pad_name(id), "Quorvale Test Pad");
 
-  SDL_Joystick* js = SDL_JoystickFromInstanceID(id);
-  ASSERT_NE(js, nullptr);
-  SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
-  SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_LEFTY, 16384);
+  EXPECT_EQ(pad.id(), id);
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
+  pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 0.5f);
   pump_sdl_events();
-  SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, false);
   pump_sdl_events();
   bool pressed = false, released = false, stick_down = false;
   for (const InputEvent& e : seen) {
@@ -129,7 +92,7 @@ TEST(JoypadVirtual, AnnouncedInputReachesTheChainRumbleAndLightReachTheDevice) {
   EXPECT_EQ(pads.pad_name(id + 1000), "");
   EXPECT_EQ(device.rumbles, rumbles);
 
-  ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+  pad.detach();
   pump_sdl_events();
   ASSERT_EQ(announced.size(), 2u);
   EXPECT_EQ(announced[1], std::make_pair(id, false));

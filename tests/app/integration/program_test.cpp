@@ -54,6 +54,9 @@ TEST(Program, CommandLine) {
       {{"--headless", "--online", "offline", "--frames", "30"}, 0, "Steam is not running."},
       {{"--headless", "--frames", "5", "+connect_lobby=123"}, 0, "screen: main_menu"},
       {{"--headless", "--online", "lan:nowhere"}, 2, "--online"},
+      // The developer's combat bridge reports that no combat is on.
+      {{"--headless", "--frames", "5", "--dev-combat-bridge", "victory"}, 0, "请进入战斗后使用。"},
+      {{"--headless", "--dev-combat-bridge", "draw"}, 2, "--dev-combat-bridge"},
   };
   ScratchHome home;
   for (const Case& k : cases) {
