@@ -48,6 +48,8 @@ class Services {
   virtual void record_run_start(std::string_view /*character_id*/, int64_t /*difficulty*/) {}
   virtual void record_run_finished(bool /*victory*/, int64_t /*difficulty*/,
                                    std::string_view /*character_id*/) {}
+  // A card was upgraded outside combat.
+  virtual void record_card_upgrade() {}
 
   // Permanent talents, read from the snapshot taken at run start. The default knows no talent
   // table: ranks come from `run_talent_snapshot`, values are 0.

@@ -11,7 +11,10 @@
 #include "run/map_vote.h"
 #include "run/node_entry.h"
 #include "run/relic_strip.h"
+#include "run/rest_page.h"
 #include "run/reward_page.h"
+#include "run/shop_page.h"
+#include "run/upgrade_page.h"
 #include "shell/localize_text.h"
 
 namespace qv {
@@ -29,9 +32,11 @@ void install_run_screens(Game& g) {
       case ScreenId::rest:
         return render_rest(game);
       case ScreenId::shop:
-        return start_shop(game);
+        return render_shop(game);
       case ScreenId::event:
         return start_event(game);
+      case ScreenId::upgrade:
+        return render_upgrade(game);
       default:
         if (previous) previous(game, id);
     }
@@ -55,6 +60,8 @@ void install_run_screens(Game& g) {
     return icon;
   };
   install_card_action_confirmation(g);
+  install_upgrade_page(g);
+  install_shop_pages(g);
   set_combat_outcomes(&run_outcomes());
 }
 
