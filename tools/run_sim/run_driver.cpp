@@ -17,6 +17,7 @@
 #include "core/rng.h"
 #include "front_end/run_start.h"
 #include "game/card_play_queue.h"
+#include "game/services.h"
 #include "game/tower_map.h"
 #include "platform/controls/button.h"
 #include "platform/controls/label.h"
@@ -180,6 +181,20 @@ std::vector<std::string> field_texts(const Game& g) {
   return out;
 }
 
+// The first saved run field whose value differs between two games, or "" when none does.
+std::string first_saved_difference(const RunState& a, const RunState& b) {
+  std::vector<const void*> fields;
+  visit_fields(a, [&](std::string_view, const auto& field, FieldInfo) { fields.push_back(&field); });
+  size_t i = 0;
+  std::string differs;
+  visit_fields(b, [&](std::string_view name, const auto& field, FieldInfo info) {
+    using T = std::remove_cvref_t<decltype(field)>;
+    const T& other = *static_cast<const T*>(fields[i++]);
+    if (info.saved && differs.empty() && !(other == field)) differs = std::string(name);
+  });
+  return differs;
+}
+
 // What the driver remembers of the run beside the game (copied with it at the copy point).
 struct Memory {
   std::set<std::string> node_types;
@@ -328,6 +343,7 @@ class Driver : public PageView {
   int64_t presses_ = 0;
   int64_t pages_ = 0;
   int64_t map_pages_ = 0;
+  bool save_compared_ = false;
   std::vector<std::string> uids_;
   int64_t turns_ = 0;
   int64_t actions_this_turn_ = 0;
@@ -563,26 +579,10 @@ bool Driver::fight_played_action() {
   return true;
 }
 
-// Numbers the fight's cards as the queue does the first time it needs their identities.
-std::vector<std::string> number_cards(Game& g) {
-  std::vector<std::string> uids;
-  int64_t next = 1;
-  for (auto* pile : {&g.combat.draw_pile, &g.combat.hand, &g.combat.discard_pile, &g.combat.exhaust_pile}) {
-    for (Value& entry : *pile) {
-      if (get_bool(entry, "temporary")) continue;
-      if (!entry.contains("_multiplayer_uid")) entry["_multiplayer_uid"] = next;
-      uids.push_back(std::to_string(get_int(entry, "_multiplayer_uid")));
-      next = std::max<int64_t>(next, get_int(entry, "_multiplayer_uid") + 1);
-    }
-  }
-  return uids;
-}
-
 bool Driver::act_in_fight() {
   Game& g = game();
   if (g.combat.combat_animating && get_string(g.combat.pending_combat_choice, "kind").empty()) return false;
   if (plan_.fights == FightMode::played) {
-    if (uids_.empty()) uids_ = number_cards(g);
     if (turns_ > sim::MAX_PLAYER_TURNS) {
       fail("a fight passed the player turn bound");
       return false;
@@ -644,10 +644,46 @@ void Driver::finish_step(const std::string& what, const StepExpectation& e, Scre
   } else if (std::string broken = check_deck_change(deck_before, deck_after, e); !broken.empty()) {
     fail(broken + ": " + what);
   }
+  bool all_numbered = false;
+  std::vector<std::pair<Value*, Value>> set_aside;
   if (in_fight && plan_.fights == FightMode::played) {
-    if (std::string broken = sim::check_invariants(g, uids_, true); !broken.empty())
-      fail("in a fight: " + broken);
+    // The card-play queue numbers the fight's cards the first time it needs their identities (and
+    // a copy that came to share a number gets a new one). Once every carried card holds a number,
+    // each number must sit in exactly one place and the numbered cards must be the deck.
+    uids_.clear();
+    all_numbered = true;
+    // A card made for this fight alone may be numbered too, but is no card of the deck: its number
+    // is set aside while the rules are checked.
+    auto take = [&](Value& entry) {
+      if (!entry.contains("_multiplayer_uid")) {
+        if (!get_bool(entry, "temporary")) all_numbered = false;
+        return;
+      }
+      if (get_bool(entry, "temporary")) {
+        set_aside.emplace_back(&entry, entry["_multiplayer_uid"]);
+        entry.erase("_multiplayer_uid");
+        return;
+      }
+      const std::string uid = std::to_string(get_int(entry, "_multiplayer_uid"));
+      if (std::find(uids_.begin(), uids_.end(), uid) == uids_.end()) uids_.push_back(uid);
+    };
+    for (auto* pile : {&g.combat.draw_pile, &g.combat.hand, &g.combat.discard_pile, &g.combat.exhaust_pile})
+      for (Value& entry : *pile) take(entry);
+    for (Value& sealed : g.combat.enemy_sealed_cards)
+      if (sealed.contains("entry")) take(sealed["entry"]);
   }
+  if (in_fight && plan_.fights == FightMode::played && all_numbered) {
+    if (std::string broken = sim::check_invariants(g, uids_, true); !broken.empty()) {
+      std::string entries;
+      for (const auto* pile :
+           {&g.combat.draw_pile, &g.combat.hand, &g.combat.discard_pile, &g.combat.exhaust_pile})
+        for (const Value& entry : *pile) entries += " " + entry.dump();
+      for (const Value& sealed : g.combat.enemy_sealed_cards) entries += " sealed:" + sealed.dump();
+      fail("in a fight: " + broken + " after " + what + ";" + entries);
+    }
+  }
+  for (auto& [entry, uid] : set_aside) (*entry)["_multiplayer_uid"] = uid;
+
   if (!in_fight && after != ScreenId::combat) {
     if (std::string broken = check_run_state(g); !broken.empty()) fail(broken + " after " + what);
   }
@@ -684,6 +720,21 @@ void Driver::finish_step(const std::string& what, const StepExpectation& e, Scre
          " to " + std::string(screen_id_name(after)) + ")");
   } else if (expected == 1 && s_.saves().back() != expected_screen) {
     fail("a run save on " + s_.saves().back() + " where " + expected_screen + " was due");
+  }
+  // Once per run a save is read back into a fresh game: every saved run field comes back the same.
+  if (saves == 1 && expected_screen == "map" && !save_compared_ && run.current_row >= 3) {
+    save_compared_ = true;
+    // Its own services, so reading the save reports nothing into this run's profile.
+    Services quiet;
+    Game fresh;
+    fresh.save_paths = g.save_paths;
+    fresh.hooks = g.hooks;
+    fresh.services = &quiet;
+    if (!load_run_game(fresh)) {
+      fail("the run save did not load");
+    } else if (std::string field = first_saved_difference(run, fresh.run); !field.empty()) {
+      fail("the run save gave back another " + field);
+    }
   }
   // No soft-lock: every page but the ending leads on.
   if (after != ScreenId::ending && after != ScreenId::combat && enabled_controls().empty())
