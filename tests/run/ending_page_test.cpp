@@ -58,7 +58,7 @@ TEST(EndingPage, UnlockLineOnlyAtTheHighestLevelBelowFifteen) {
 
 TEST(EndingPage, ADefeatNamesTheFloor) {
   RunFixture f;
-  begin_test_run(f.game, "knight");
+  begin_test_run(f.game, "swordsman");
   f.game.run.current_row = 23;
   f.game.run.battles_won = 12;
   f.game.run.elites_won = 2;
