@@ -66,10 +66,12 @@ TEST(NodePagesRender, UpgradePage) {
   f.settle();
   show_upgrade_preview(f.game, *f.card_tagged("upgrade_card_index", 1), 1);
   f.settle();
-  EXPECT_TRUE(has_detail(f.png("upgrade_preview_right")));
+  EXPECT_TRUE(has_detail(f.png("upgrade_preview_first_column")));
+  // The grid's last column still leaves room on its right: the left placement needs a card nearer
+  // the page's edge than this page ever puts one.
   show_upgrade_preview(f.game, *f.card_tagged("upgrade_card_index", 4), 4);
   f.settle();
-  EXPECT_TRUE(has_detail(f.png("upgrade_preview_left")));
+  EXPECT_TRUE(has_detail(f.png("upgrade_preview_last_column")));
   show_upgrade_confirmation(f.game, 6);
   f.settle();
   EXPECT_TRUE(has_detail(f.png("upgrade_confirmation")));
