@@ -91,6 +91,12 @@ ShellHooks default_shell_hooks() {
   h.record_run_state = [](int64_t, int64_t, int64_t, int64_t, int64_t) {};
   h.is_in_lobby = [](const Game&) { return false; };
   h.leave_lobby = [](Game&) {};
+  h.leave_multiplayer_session = [](Game& g) {
+    g.hooks.leave_lobby(g);
+    g.run.game_mode = "single";
+    g.run.run_active = false;
+    g.hooks.render_screen(g, ScreenId::game_hub);
+  };
   h.member_count = [](const Game&) -> int64_t { return 0; };
   h.sync_multiplayer_progress = [](Game&) {};
   h.multiplayer_signal_connected = [](std::string_view) { return false; };

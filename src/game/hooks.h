@@ -71,6 +71,8 @@ struct ShellHooks {
   // Co-op: offline, never in a lobby.
   std::function<bool(const Game&)> is_in_lobby;
   std::function<void(Game&)> leave_lobby;
+  // Leaves the co-op party for the town hub (default: `leave_lobby`, the run ends single-player).
+  std::function<void(Game&)> leave_multiplayer_session;
   std::function<int64_t(const Game&)> member_count;
   std::function<void(Game&)> sync_multiplayer_progress;
   // Whether a co-op signal is bound to its handler, and binding it.

@@ -10,6 +10,8 @@
 #include "platform/task.h"
 #include "run/finish_node.h"
 #include "run/map_vote.h"
+#include "run/rest_page.h"
+#include "run/shop_page.h"
 #include "shell/screens.h"
 #include "shell/widget_kit.h"
 
@@ -55,14 +57,6 @@ void enter_node(Game& g, int64_t row, int64_t col, std::string_view /*node_type*
   if (type == "event") return start_event(g);
   // The fight outlives the map page; the scheduler keeps it until it ends.
   spawn(start_combat(g, type));
-}
-
-void render_rest(Game& g) {
-  leave_only_page(g, ScreenId::rest);
-}
-
-void start_shop(Game& g) {
-  leave_only_page(g, ScreenId::shop);
 }
 
 void start_event(Game& g) {

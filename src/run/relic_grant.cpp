@@ -12,6 +12,7 @@
 #include "profile/ink_drops.h"
 #include "profile/unlocks.h"
 #include "profile/achievement_glue.h"
+#include "run/old_compass.h"
 #include "shell/difficulty_scaling.h"
 
 namespace qv {
@@ -42,6 +43,7 @@ std::string grant_random_relic(Game& g) {
     g.run.player_max_hp += 10;
     heal_player_outside_combat(g, 10);
   }
+  if (id == "old_compass") apply_old_compass(g);
   achievement_record_run_state(g);
   return id;
 }

@@ -4,13 +4,17 @@
 
 #include "content/game_data.h"
 #include "game/game.h"
+#include "run/card_action_confirmation.h"
 #include "run/combat_victory.h"
 #include "run/deck_page.h"
 #include "run/map_page.h"
 #include "run/map_vote.h"
 #include "run/node_entry.h"
 #include "run/relic_strip.h"
+#include "run/rest_page.h"
 #include "run/reward_page.h"
+#include "run/shop_page.h"
+#include "run/upgrade_page.h"
 #include "shell/localize_text.h"
 
 namespace qv {
@@ -28,9 +32,11 @@ void install_run_screens(Game& g) {
       case ScreenId::rest:
         return render_rest(game);
       case ScreenId::shop:
-        return start_shop(game);
+        return render_shop(game);
       case ScreenId::event:
         return start_event(game);
+      case ScreenId::upgrade:
+        return render_upgrade(game);
       default:
         if (previous) previous(game, id);
     }
@@ -53,6 +59,9 @@ void install_run_screens(Game& g) {
     icon->set_tooltip_text(localize_text(game, get_string(*character, "passive_name")));
     return icon;
   };
+  install_card_action_confirmation(g);
+  install_upgrade_page(g);
+  install_shop_pages(g);
   set_combat_outcomes(&run_outcomes());
 }
 
