@@ -3,7 +3,8 @@
 //  - the first picture of the page rasterises each distinct diamond and icon look once, not once
 //    per node ("rasterizations" against "looks");
 //  - a hover redraws only that button and its icon (at most 2 rasterisations);
-//  - a scroll step rasterises nothing;
+//  - a scroll step rasterises nothing it scrolls ("content_rasterizations_worst"; the scroll area's
+//    own bar moves and redraws);
 //  - the route overlay is one still picture, drawn once per render ("route_draws").
 // The pictures go through the headless page capture, which composites the same per-control
 // caches as a window does; the counters come from RenderStats.
@@ -119,7 +120,7 @@ void BM_MapScrollStep(benchmark::State& state) {
   MapPage page;
   auto* scroll = dynamic_cast<ScrollContainer*>(page.f.game.screen_refs.map_scroll.get());
   render_to_image(page.f.root(), kPicture);
-  int worst = 0;
+  int worst = 0, worst_below_bar = 0;
   float step = 40;
   for (auto _ : state) {
     const float at = scroll->get_scroll_vertical();
@@ -127,8 +128,12 @@ void BM_MapScrollStep(benchmark::State& state) {
     scroll->set_scroll_vertical(at + step);
     render_to_image(page.f.root(), kPicture);
     worst = std::max(worst, render_stats().rasterizations);
+    // The scroll area draws its own bar, which moves with the scroll; what it scrolls must not redraw.
+    const int bar = render_stats().rasterized_control(scroll) ? 1 : 0;
+    worst_below_bar = std::max(worst_below_bar, render_stats().rasterizations - bar);
   }
   state.counters["rasterizations_worst"] = worst;
+  state.counters["content_rasterizations_worst"] = worst_below_bar;
 }
 
 BENCHMARK(BM_RenderMap95Floors)->Unit(benchmark::kMillisecond);
