@@ -7,13 +7,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <map>
 
 #include "game/game.h"
 #include "game/tower_map.h"
 
 namespace {
+
+// CPU time of this thread: ratios measured in one run hold on a busy machine too.
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 using namespace qv;
 
@@ -32,12 +40,12 @@ void BM_CopyTowerMap(benchmark::State& state) {
   Game g;
   g.run.selected_difficulty = difficulty_for(floors);
   const Value map = generate_tower_map(g, 99);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_cpu_seconds();
   for (auto _ : state) {
     Value copy = map;
     benchmark::DoNotOptimize(copy);
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = thread_cpu_seconds() - start;
   copy_seconds()[floors] = seconds / static_cast<double>(state.iterations());
   state.counters["rows"] = static_cast<double>(map.size());
 }
@@ -47,30 +55,34 @@ void BM_GenerateTowerMap(benchmark::State& state) {
   Game g;
   g.run.selected_difficulty = difficulty_for(floors);
   int64_t seed = 1;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_cpu_seconds();
   for (auto _ : state) {
     Value map = generate_tower_map(g, seed++);
     benchmark::DoNotOptimize(map);
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = thread_cpu_seconds() - start;
   const double per_map = seconds / static_cast<double>(state.iterations());
   if (const auto it = copy_seconds().find(floors); it != copy_seconds().end() && it->second > 0)
     state.counters["x_copy"] = per_map / it->second;
   state.counters["rows"] = static_cast<double>(floors);
 }
 
+// Microseconds per row of `rows`-row work done `iterations` times in `seconds`.
+double us_per_row(double seconds, int64_t iterations, int64_t rows) {
+  return seconds * 1e6 / static_cast<double>(iterations) / static_cast<double>(rows);
+}
+
 void BM_MapRowOffsets(benchmark::State& state) {
   Game g;
   g.run.selected_difficulty = 15;
   const Value map = generate_tower_map(g, 7);
+  const double start = thread_cpu_seconds();
   for (auto _ : state) {
     auto offsets = map_row_offsets(map);
     benchmark::DoNotOptimize(offsets);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(map.size()));
-  state.counters["us_per_row"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(map.size()) * 1e-6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double seconds = thread_cpu_seconds() - start;
+  state.counters["us_per_row"] = us_per_row(seconds, state.iterations(), static_cast<int64_t>(map.size()));
 }
 
 // The offset of every row one call at a time, as a reader that asks per row would.
@@ -79,14 +91,14 @@ void BM_MapRowOffsetEachRow(benchmark::State& state) {
   g.run.selected_difficulty = 15;
   const Value map = generate_tower_map(g, 7);
   const auto rows = static_cast<int64_t>(map.size());
+  const double start = thread_cpu_seconds();
   for (auto _ : state) {
     double sum = 0;
     for (int64_t row = 0; row < rows; ++row) sum += map_row_offset(map, row);
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["us_per_row"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(rows) * 1e-6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double seconds = thread_cpu_seconds() - start;
+  state.counters["us_per_row"] = us_per_row(seconds, state.iterations(), rows);
 }
 
 // Each copy runs right before the generation of the same size, so the ratio compares like with like.
