@@ -43,5 +43,5 @@ function(qv_test_suite name)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   # Each suite keeps its profile files in the build folder, never in the player's own.
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
-    ENVIRONMENT "SDL_AUDIODRIVER=dummy;QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;QV_RENDER_OUT=${PROJECT_BINARY_DIR}/render_out;QUORVALE_USER_DIR=${PROJECT_BINARY_DIR}/test_home/${name}")
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;QV_RENDER_OUT=${PROJECT_BINARY_DIR}/render_out;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test_home/${name}")
 endfunction()
