@@ -41,6 +41,7 @@ function(qv_test_suite name)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest GTest::gmock GTest::gtest_main qv_options)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+  # Each suite keeps its profile files in the build folder, never in the player's own.
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
-    ENVIRONMENT "SDL_AUDIODRIVER=dummy;QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;QV_RENDER_OUT=${PROJECT_BINARY_DIR}/render_out")
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;QV_RENDER_OUT=${PROJECT_BINARY_DIR}/render_out;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test_home/${name}")
 endfunction()

@@ -2,10 +2,13 @@
 // 45-card deck, full piles, a three-enemy party, 80 battle-log lines):
 //  - save_run_game and load_run_game each under 10 ms, and at most 2x the reference write (save) or
 //    read (load) of the same document through the same store;
-//  - the per-frame capture of a combat at rest at most 2 % of a 60 fps frame (0.33 ms);
+//  - the per-frame capture of a combat at rest at most 2 % of a 60 fps frame (0.33 ms), reported as
+//    a share of the frame and of that budget; the rebuild after an action is reported beside it;
 //  - save_meta_progression at most 1.5x the reference write of a document of its size.
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <filesystem>
 
@@ -17,6 +20,13 @@
 #include "profile/run_save.h"
 
 namespace {
+
+// CPU time of this thread: ratios measured in one run hold on a busy machine too.
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 namespace fs = std::filesystem;
 
@@ -95,14 +105,33 @@ void BM_ReferenceRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceRead)->Unit(benchmark::kMillisecond);
 
+// The capture runs at the end of every frame that shows the combat at rest, so its budget is a share
+// of the frame: "frame_share_pct" is its time as a percentage of a 60 fps frame, "x_budget" that
+// share over the 2 % allowed (at most 1).
 void BM_CaptureCombatAtRest(benchmark::State& state) {
   LateRun run;
+  const double start = thread_cpu_seconds();
   for (auto _ : state) {
     qv::capture_combat_rest_record(run.g);
     benchmark::DoNotOptimize(run.g.combat.combat_rest_record);
   }
+  const double seconds = thread_cpu_seconds() - start;
+  const double share = seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0);
+  state.counters["frame_share_pct"] = share * 100.0;
+  state.counters["x_budget"] = share / 0.02;
 }
 BENCHMARK(BM_CaptureCombatAtRest)->Unit(benchmark::kMicrosecond);
+
+// The first frame at rest after an action rebuilds the record: once per action, not per frame.
+void BM_CaptureAfterAnAction(benchmark::State& state) {
+  LateRun run;
+  for (auto _ : state) {
+    run.g.combat.player_block += 1;
+    qv::capture_combat_rest_record(run.g);
+    benchmark::DoNotOptimize(run.g.combat.combat_rest_record);
+  }
+}
+BENCHMARK(BM_CaptureAfterAnAction)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveMetaProgression(benchmark::State& state) {
   LateRun run;

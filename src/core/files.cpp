@@ -1,14 +1,19 @@
 #include "core/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "core/log.h"
 
 namespace qv {
 
@@ -32,13 +37,27 @@ bool write_all(int fd, const char* data, size_t size) {
   return true;
 }
 
-// Makes the rename itself durable; a folder that cannot be opened or synced is not a failure of
-// the write, which has already happened.
-void sync_dir(const std::string& dir) {
+// A device or file system that has nothing to flush (a pipe, some network and FUSE mounts) answers
+// EINVAL or ENOTSUP: the data went as far as it can, so that counts as flushed.
+bool flushed(int fd) {
+  if (::fsync(fd) == 0) return true;
+  return errno == EINVAL || errno == ENOTSUP;
+}
+
+// Makes the rename itself durable. The write has already happened, so a folder that cannot be
+// opened or flushed only leaves a power cut able to undo it: that is worth a warning, not a failure.
+void sync_dir(const std::string& dir, bool fail) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  bool ok = fd >= 0 && !fail && flushed(fd);
+  const int err = fail ? EIO : errno;
+  if (fd >= 0) ::close(fd);
+  if (!ok) log_warning("Could not flush the folder {} after a save: {}", dir, std::strerror(err));
+}
+
+bool process_runs(long pid) {
+  if (pid <= 0) return false;
+  if (pid == static_cast<long>(::getpid())) return false;  // our own temps are never in flight here
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -99,9 +118,14 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
     ::close(fd);
     return false;  // the process "died" here: the temporary file stays, the old file is whole
   }
+  if (fault == WriteFault::short_write) {
+    write_all(fd, bytes.data(), bytes.size() / 2);
+    errno = ENOSPC;
+    return fail();
+  }
   if (fault == WriteFault::write || !write_all(fd, bytes.data(), bytes.size())) return fail();
-  if (fault == WriteFault::sync || ::fsync(fd) != 0) return fail();
-  if (::close(fd) != 0) {
+  if (fault == WriteFault::sync || !flushed(fd)) return fail();
+  if (::close(fd) != 0 || fault == WriteFault::close) {
     ::unlink(temp.c_str());
     return false;
   }
@@ -109,7 +133,7 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     return false;
   }
-  sync_dir(parent_dir(path));
+  sync_dir(parent_dir(path), fault == WriteFault::dir_sync);
   return true;
 }
 
@@ -159,7 +183,34 @@ std::string move_aside_broken(const std::string& path) {
   std::string target = path + ".broken";
   for (int n = 2; n <= 99 && fs::exists(fs::symlink_status(fs::path(target), ec)); ++n)
     target = path + ".broken." + std::to_string(n);
-  return rename_file(path, target) ? target : "";
+  const WriteFault fault = g_fault.load();
+  const bool rename_fails = fault == WriteFault::move_aside_rename || fault == WriteFault::move_aside_copy;
+  if (!rename_fails && rename_file(path, target)) return target;
+  // The folder may refuse renames but not new files: keep the bytes aside all the same.
+  const bool copied = fault != WriteFault::move_aside_copy && copy_file(path, target);
+  if (!copied) {
+    log_warning("Could not move {} aside to {}: neither the rename nor a copy worked", path, target);
+    return "";
+  }
+  log_warning("Could not rename {} to {}; copied it there instead", path, target);
+  remove_file(path);
+  return target;
+}
+
+void remove_stale_temp_files(const std::string& folder, std::string_view name) {
+  const std::string prefix = std::string(name) + ".tmp.";
+  for (const std::string& entry : list_dir(folder)) {
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    // <name>.tmp.<pid>.<n>
+    const std::string_view rest = std::string_view(entry).substr(prefix.size());
+    long pid = 0;
+    const auto [end, err] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (err != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '.') continue;
+    if (process_runs(pid)) continue;
+    const std::string path = join_path(folder, entry);
+    if (!file_exists(path)) continue;
+    if (remove_file(path)) log_info("Removed the temporary file {} of an interrupted save", path);
+  }
 }
 
 std::string join_path(std::string_view a, std::string_view b) {

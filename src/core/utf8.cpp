@@ -36,6 +36,22 @@ size_t sequence_length(std::string_view s, size_t i) {
 
 }  // namespace
 
+std::string utf8_repair(std::string_view s) {
+  if (utf8_valid(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (size_t i = 0; i < s.size();) {
+    if (const size_t n = sequence_length(s, i)) {
+      out.append(s.substr(i, n));
+      i += n;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += 1;
+    }
+  }
+  return out;
+}
+
 bool utf8_valid(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     size_t n = sequence_length(s, i);

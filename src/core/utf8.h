@@ -9,6 +9,9 @@ namespace qv {
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool utf8_valid(std::string_view s);
+// s with every byte that starts no valid sequence replaced by U+FFFD (a sequence cut short after two
+// bytes gives two); a valid text comes back unchanged. NUL bytes are valid.
+std::string utf8_repair(std::string_view s);
 // Code points in s; a byte that starts no valid sequence counts as one.
 size_t utf8_length(std::string_view s);
 // The first n code points of s (never cutting a sequence in two).

@@ -426,6 +426,9 @@ struct CombatState {
   // The run-save record as it stood at the last frame that showed this combat at rest (no card in
   // flight, no choice pending); a save made mid-action writes it. Empty before the first rest.
   Value combat_rest_record = Value::object();
+  // A digest of what that record was built from, so a frame at rest that changed nothing rebuilds
+  // nothing.
+  int64_t combat_rest_digest = 0;
 };
 
 template <StateOf<CombatState> S, class F>
@@ -575,6 +578,7 @@ void visit_fields(S& s, F&& f) {
 
   f("multiplayer_combat_base_state", s.multiplayer_combat_base_state, UNSAVED);
   f("combat_rest_record", s.combat_rest_record, UNSAVED);
+  f("combat_rest_digest", s.combat_rest_digest, UNSAVED);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/rng.h"
 #include "game/game.h"
@@ -150,32 +152,37 @@ Value generate_tower_map(Game& g, int64_t seed) {
   Rng own(static_cast<uint64_t>(seed));
   Rng& source = seed != 0 ? own : g.shell.rng;
   const int64_t floors = tower_floor_count(g);
-  Value rows = Value::array();
+  // The x of every node first, so the links compare plain numbers; the types are drawn row by row and
+  // column by column, in the order every co-op member draws them.
+  std::vector<std::vector<double>> xs(static_cast<size_t>(std::max<int64_t>(0, floors)));
   for (int64_t row = 0; row < floors; ++row) {
-    Value nodes = Value::array();
-    if (is_boss_row(row)) {
-      nodes.push_back(Value{{"type", "boss"}, {"x", 0.5}, {"links", Value::array()}});
-    } else {
-      const int64_t n = row_node_count(row);
-      for (int64_t col = 0; col < n; ++col) {
-        nodes.push_back(Value{{"type", random_node_type_with_rng(row, source)},
-                              {"x", map_node_x(col, n)},
-                              {"links", Value::array()}});
-      }
-    }
-    rows.push_back(std::move(nodes));
+    const int64_t n = is_boss_row(row) ? 1 : row_node_count(row);
+    auto& x = xs[static_cast<size_t>(row)];
+    for (int64_t col = 0; col < n; ++col) x.push_back(is_boss_row(row) ? 0.5 : map_node_x(col, n));
   }
-  for (size_t row = 0; row + 1 < rows.size(); ++row) {
-    Value& here = rows[row];
-    const Value& next = rows[row + 1];
-    for (Value& node : here) {
-      const double x = node["x"].get<double>();
-      for (size_t next_col = 0; next_col < next.size(); ++next_col) {
-        if (std::abs(x - next[next_col]["x"].get<double>()) * MAP_CANVAS_WIDTH <= MAP_LINK_REACH) {
-          node["links"].push_back(static_cast<int64_t>(next_col));
+  Value rows = Value::array();
+  rows.get_ref<Value::array_t&>().reserve(xs.size());
+  for (size_t row = 0; row < xs.size(); ++row) {
+    const bool boss = is_boss_row(static_cast<int64_t>(row));
+    Value nodes = Value::array();
+    auto& list = nodes.get_ref<Value::array_t&>();
+    list.reserve(xs[row].size());
+    for (size_t col = 0; col < xs[row].size(); ++col) {
+      Value links = Value::array();
+      if (row + 1 < xs.size()) {
+        for (size_t next = 0; next < xs[row + 1].size(); ++next) {
+          if (std::abs(xs[row][col] - xs[row + 1][next]) * MAP_CANVAS_WIDTH <= MAP_LINK_REACH)
+            links.push_back(static_cast<int64_t>(next));
         }
       }
+      Value node = Value::object();
+      node.emplace("type",
+                   boss ? std::string("boss") : random_node_type_with_rng(static_cast<int64_t>(row), source));
+      node.emplace("x", xs[row][col]);
+      node.emplace("links", std::move(links));
+      list.push_back(std::move(node));
     }
+    rows.push_back(std::move(nodes));
   }
   return rows;
 }

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include "core/utf8.h"
+
 #include <glib.h>
 #include <pango/pangocairo.h>
 
@@ -93,11 +95,8 @@ PangoAlignment to_pango(HAlign a) {
 // --- UTF-8 -------------------------------------------------------------------------------------------
 
 std::string repair_utf8(std::string_view text) {
-  const char* end = nullptr;
-  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), &end)) return std::string(text);
-  gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  std::string out(fixed);
-  g_free(fixed);
+  // Pango reads the text as a C string: what follows a NUL never shows.
+  std::string out = utf8_repair(text.substr(0, std::min(text.find('\0'), text.size())));
   return out;
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/utf8.h"
-#include "platform/text.h"
 
 namespace qv {
 
@@ -62,7 +61,7 @@ std::optional<std::string> read_id(const Value& rec, std::string_view key) {
 void repair_texts(Value& v) {
   if (v.is_string()) {
     std::string& text = v.get_ref<std::string&>();
-    if (!utf8_valid(text)) text = repair_utf8(text);
+    if (!utf8_valid(text)) text = utf8_repair(text);
   } else if (v.is_array()) {
     for (Value& e : v) repair_texts(e);
   } else if (v.is_object()) {
@@ -73,7 +72,7 @@ void repair_texts(Value& v) {
     }
     if (keys_valid) return;
     Value out = Value::object();
-    for (auto it = v.begin(); it != v.end(); ++it) out[repair_utf8(it.key())] = std::move(it.value());
+    for (auto it = v.begin(); it != v.end(); ++it) out[utf8_repair(it.key())] = std::move(it.value());
     v = std::move(out);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -16,8 +17,8 @@
 #include "core/localization.h"
 #include "core/log.h"
 #include "expansion/new_character_data.h"
-#include "game/card_play_queue.h"
 #include "game/achievements.h"
+#include "game/card_play_queue.h"
 #include "game/game.h"
 #include "game/services.h"
 #include "game/tower_map.h"
@@ -403,13 +404,114 @@ bool combat_at_rest(const Game& g) {
   return !c.combat_animating && !choice_pending && !singleplayer_card_queue_busy();
 }
 
+namespace {
+
+// FNV-1a over 64-bit words: cheap, allocation-free, and enough to tell two states apart.
+struct StateDigest {
+  uint64_t h = 1469598103934665603ull;
+  void word(uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  }
+  void text(std::string_view s) {
+    word(s.size());
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      word(w);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, s.data() + i, s.size() - i);
+    word(tail);
+  }
+  void value(const Value& v) {
+    word(static_cast<uint64_t>(v.type()));
+    switch (v.type()) {
+      case Value::value_t::boolean:
+        word(v.get<bool>());
+        break;
+      case Value::value_t::number_integer:
+        word(static_cast<uint64_t>(v.get<int64_t>()));
+        break;
+      case Value::value_t::number_unsigned:
+        word(v.get<uint64_t>());
+        break;
+      case Value::value_t::number_float:
+        word(std::bit_cast<uint64_t>(v.get<double>()));
+        break;
+      case Value::value_t::string:
+        text(v.get_ref<const std::string&>());
+        break;
+      case Value::value_t::array:
+        word(v.size());
+        for (const Value& e : v) value(e);
+        break;
+      case Value::value_t::object:
+        word(v.size());
+        for (auto it = v.begin(); it != v.end(); ++it) {
+          text(it.key());
+          value(it.value());
+        }
+        break;
+      case Value::value_t::binary:
+        text(std::string_view(reinterpret_cast<const char*>(v.get_binary().data()), v.get_binary().size()));
+        break;
+      default:
+        break;
+    }
+  }
+  template <class T>
+  void field(const T& f) {
+    if constexpr (std::is_same_v<T, Value>) {
+      value(f);
+    } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T>) {
+      word(static_cast<uint64_t>(f));
+    } else if constexpr (std::is_same_v<T, double>) {
+      word(std::bit_cast<uint64_t>(f));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      text(f);
+    } else if constexpr (std::is_same_v<T, std::vector<Value>> ||
+                         std::is_same_v<T, std::vector<std::string>> ||
+                         std::is_same_v<T, std::vector<int64_t>>) {
+      word(f.size());
+      for (const auto& e : f) field(e);
+    } else if constexpr (std::is_constructible_v<Value, const T&>) {
+      value(Value(f));
+    }
+  }
+};
+
+// A digest of everything build_run_save_record reads.
+int64_t rest_record_digest(const Game& g) {
+  StateDigest d;
+  d.word(static_cast<uint64_t>(g.shell.current_screen));
+  d.word(g.shell.rng.state());
+  d.text(g.settings.language);
+  visit_fields(g.run, [&](std::string_view, const auto& field, FieldInfo info) {
+    if (info.saved) d.field(field);
+  });
+  visit_fields(g.combat, [&](std::string_view, const auto& field, FieldInfo info) {
+    if (info.saved) d.field(field);
+  });
+  return std::bit_cast<int64_t>(d.h);
+}
+
+}  // namespace
+
 void capture_combat_rest_record(Game& g) {
   if (is_multiplayer(g) || !g.run.run_active || g.shell.current_screen != ScreenId::combat ||
       !combat_at_rest(g))
     return;
+  // Most frames at rest follow one that changed nothing: the record of that frame still holds.
+  const int64_t digest = rest_record_digest(g);
+  CombatState& c = g.combat;
+  if (digest == c.combat_rest_digest && c.combat_rest_record.is_object() && !c.combat_rest_record.empty())
+    return;
   Value rec = build_run_save_record(g);
   put_active_enemy_back(g, rec);
-  g.combat.combat_rest_record = std::move(rec);
+  c.combat_rest_record = std::move(rec);
+  c.combat_rest_digest = digest;
 }
 
 bool save_run_game(Game& g) {

@@ -1,10 +1,5 @@
 #include "profile/save_paths.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -49,12 +44,6 @@ bool same_folder(const std::string& a, const std::string& b) {
   const fs::path cb = fs::weakly_canonical(fs::path(b), ec2);
   if (ec1 || ec2) return absolute_path(a) == absolute_path(b);
   return ca == cb;
-}
-
-bool process_runs(long pid) {
-  if (pid <= 0) return false;
-  if (pid == static_cast<long>(::getpid())) return false;  // our own temps are never in flight here
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 std::string environment(std::string_view name) {
@@ -112,24 +101,6 @@ std::string prepare_save_file_in(const std::string& save_dir, const std::string&
     log_warning("Could not copy {} to {}", legacy, target);
   }
   return target;
-}
-
-void remove_stale_temp_files(const std::string& folder, std::string_view name) {
-  const std::string prefix = std::string(name) + ".tmp.";
-  for (const std::string& entry : list_dir(folder)) {
-    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
-    // <name>.tmp.<pid>.<n>
-    const std::string_view rest = std::string_view(entry).substr(prefix.size());
-    long pid = 0;
-    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-    if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '.') continue;
-    if (process_runs(pid)) continue;
-    const std::string path = join_path(folder, entry);
-    if (!file_exists(path)) continue;
-    if (remove_file(path)) {
-      log_info("Removed the temporary file {} of an interrupted save", path);
-    }
-  }
 }
 
 }  // namespace qv

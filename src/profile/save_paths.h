@@ -42,8 +42,4 @@ struct SavePaths {
 std::string prepare_save_file_in(const std::string& save_dir, const std::string& legacy_dir,
                                  std::string_view file_name);
 
-// Removes the temporary files an interrupted save of `name` left in `folder`: those of processes that
-// no longer run, and this process's own (it writes none at the moment of the call).
-void remove_stale_temp_files(const std::string& folder, std::string_view name);
-
 }  // namespace qv

@@ -209,9 +209,13 @@ void render_map(Game& g) {
                          static_cast<int>(g.run.current_col), std::move(path));
   board->add_child(std::move(picture));
 
-  add_label(g, "塔顶", Rect2(Vec2(625, 16), Vec2(70, 30)), 14, Palette::MUTED, HAlign::center, board);
-  add_label(g, "起点", Rect2(Vec2(625, height - 46), Vec2(70, 30)), 14, Palette::MUTED, HAlign::center,
+  // The board shows at 0.6, so its end marks are set at 14 / 0.6 in map units to read as 14 px on the
+  // page, in boxes grown about the same centres.
+  const int end_mark_size = static_cast<int>(std::lround(14.0f / MAP_ZOOM));
+  add_label(g, "塔顶", Rect2(Vec2(610, 9), Vec2(100, 44)), end_mark_size, Palette::MUTED, HAlign::center,
             board);
+  add_label(g, "起点", Rect2(Vec2(610, height - 53), Vec2(100, 44)), end_mark_size, Palette::MUTED,
+            HAlign::center, board);
 
   const Rect2 board_rect(0, 0, static_cast<float>(MAP_CANVAS_WIDTH), height);
   for (int64_t row = 0; row < rows; ++row) {

@@ -49,10 +49,11 @@ TEST(GameState, EveryGroupNamesItsFieldsOnceAndOnlyTheLocksAreUnsaved) {
       if (!saved && group == "combat") unsaved.insert(name);
     }
   });
-  // The locks, the co-op copy and the rest record; the run save's own test pins the saved keys.
-  EXPECT_EQ(unsaved,
-            (std::set<std::string>{"combat_animating", "pending_combat_choice", "witch_resolving_familiar",
-                                   "multiplayer_combat_base_state", "combat_rest_record"}));
+  // The locks, the co-op copy and the rest record with its digest; the run save's own test pins the
+  // saved keys.
+  EXPECT_EQ(unsaved, (std::set<std::string>{"combat_animating", "pending_combat_choice",
+                                            "witch_resolving_familiar", "multiplayer_combat_base_state",
+                                            "combat_rest_record", "combat_rest_digest"}));
 }
 
 TEST(GameState, CombatFieldsCarryTheSavedFaithUnderItsSaveKey) {

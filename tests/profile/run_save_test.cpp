@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <bit>
 #include <fstream>
 #include <set>
@@ -570,6 +572,51 @@ TEST_F(RunSave, MidActionSavesWriteTheCombatAsItStoodAtRest) {
   EXPECT_EQ(other.game.combat.hand.size(), 1u) << "the card is back in the hand";
   EXPECT_EQ(other.game.shell.rng.state(), std::bit_cast<uint64_t>(get_int(at_rest, "rng_state")));
   (void)before_first_rest;
+}
+
+// Frames at rest that changed nothing keep the record they have; any change made at rest (an action
+// that finished within one frame) is in the next frame's record, whatever kind of state it touched.
+TEST_F(RunSave, EveryChangeAtRestReachesTheRestRecord) {
+  struct Case {
+    const char* name;
+    std::function<void(Game&)> change;
+    std::function<bool(const Game&, const Value&)> seen;
+  };
+  const Case cases[] = {
+      {"a combat number", [](Game& x) { x.combat.player_block = 41; },
+       [](const Game&, const Value& r) { return r["player_block"] == 41; }},
+      {"a pile",
+       [](Game& x) {
+         x.combat.hand.push_back(Value{{"id", "defend"}, {"upgraded", false}});
+       },
+       [](const Game& x, const Value& r) { return r["hand"].size() == x.combat.hand.size(); }},
+      {"a card inside a pile", [](Game& x) { x.combat.hand[0]["upgraded"] = 7; },
+       [](const Game&, const Value& r) { return r["hand"][0]["upgraded"] == 7; }},
+      {"a run field", [](Game& x) { x.run.gold = 999; },
+       [](const Game&, const Value& r) { return r["gold"] == 999; }},
+      {"the battle log", [](Game& x) { x.combat.battle_log.push_back("line"); },
+       [](const Game&, const Value& r) { return r["battle_log"].back() == "line"; }},
+      {"the generator", [](Game& x) { x.shell.rng.randi(); },
+       [](const Game& x, const Value& r) {
+         return get_int(r, "rng_state") == std::bit_cast<int64_t>(x.shell.rng.state());
+       }},
+      {"the map", [](Game& x) { x.run.tower_map[0][0]["type"] = "shop"; },
+       [](const Game&, const Value& r) { return r["tower_map"][0][0]["type"] == "shop"; }},
+  };
+  for (const Case& c : cases) {
+    full_run(*g);
+    g->combat.combat_rest_record = Value::object();
+    g->combat.combat_animating = false;
+    g->hooks.capture_combat_rest_record(*g);
+    const Value first = g->combat.combat_rest_record;
+    ASSERT_FALSE(first.empty()) << c.name;
+    g->hooks.capture_combat_rest_record(*g);
+    EXPECT_TRUE(values_identical(g->combat.combat_rest_record, first)) << c.name;
+    c.change(*g);
+    g->hooks.capture_combat_rest_record(*g);
+    EXPECT_FALSE(values_identical(g->combat.combat_rest_record, first)) << c.name;
+    EXPECT_TRUE(c.seen(*g, g->combat.combat_rest_record)) << c.name;
+  }
 }
 
 TEST_F(RunSave, SavingInCombatPutsTheActiveEnemyBackIntoItsParty) {

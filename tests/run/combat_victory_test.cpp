@@ -199,6 +199,51 @@ TEST(RewardPage, CardPositionsAndRerolls) {
   EXPECT_TRUE(fx.saves.size() == 1 && fx.saves[0] == "reward");
 }
 
+// A reroll draws until an offer differs from the old one, at most 8 times. The offers the shuffle
+// source will give are read from a copy of it; a character without cards (a damaged save) can only
+// ever draw the same empty offer, so its reroll ends at the bound with the reroll spent.
+TEST(RewardPage, RerollDrawsUntilTheOfferDiffers) {
+  struct Case {
+    const char* name;
+    std::string character;
+    int old_is_draw;  // the old offer is this upcoming draw (-1: none of them)
+    int expected_draw;
+    int source_after;  // the shuffle source ends where this many pool shuffles leave it
+  };
+  const Case cases[] = {
+      {"first draw differs", "witch", -1, 0, 1},
+      {"an equal draw is drawn again", "witch", 0, 1, 2},
+      {"no other offer exists", "nobody", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RunFixture fx;
+    begin_test_run(fx.game, "witch");
+    fx.game.run.selected_character = c.character;
+    fx.game.run.talent_reward_rerolls_remaining = 2;
+    const std::vector<std::string> pool =
+        GameData::card_pool(fx.game.run.selected_character, fx.game.run.selected_archetype_id);
+    Rng source = shuffle_rng();
+    std::vector<std::vector<std::string>> draws;
+    std::vector<uint64_t> states = {source.state()};
+    for (int i = 0; i < 8; ++i) {
+      std::vector<std::string> offer = pool;
+      source.shuffle(offer);
+      offer.resize(std::min<size_t>(offer.size(), 3));
+      draws.push_back(offer);
+      states.push_back(source.state());
+    }
+    fx.game.run.reward_cards =
+        c.old_is_draw >= 0 ? draws[size_t(c.old_is_draw)] : std::vector<std::string>{"strike"};
+    fx.game.run.last_reward_gold = 20;
+    render_reward(fx.game);
+    reroll_reward_cards(fx.game);
+    EXPECT_EQ(fx.game.run.reward_cards, draws[size_t(c.expected_draw)]) << c.name;
+    EXPECT_EQ(fx.game.run.talent_reward_rerolls_remaining, 1) << c.name;
+    EXPECT_EQ(shuffle_rng().state(), states[size_t(c.source_after)]) << c.name;
+    EXPECT_EQ(fx.game.shell.current_screen, ScreenId::reward) << c.name;
+  }
+}
+
 TEST(RewardPage, DamagedSaveShowsWhatItCan) {
   RunFixture fx;
   begin_test_run(fx.game, "witch");

@@ -11,13 +11,17 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "combat/combat_outcome.h"
 #include "combat/difficulty.h"
 #include "combat_screen/combat_presentation.h"
 #include "combat_screen/ink_card_button.h"
 #include "content/game_data.h"
+#include "core/paths.h"
 #include "core/rng.h"
 #include "game/game.h"
 #include "game/tower_map.h"
@@ -72,6 +76,25 @@ inline void begin_test_run(Game& g, std::string_view character, std::string_view
   if (MapVoteController* vote = map_vote(g)) vote->reset();
   render_map(g);
 }
+
+// A profile folder of the fixture's own, so no test reads or writes the player's real profile
+// (ranks, unlocks and ink drops left there by another run would change what a fight pays).
+struct FixtureProfileFolder {
+  FixtureProfileFolder() {
+    static int counter = 0;
+    path = std::filesystem::temp_directory_path() /
+           ("qv_run_fixture_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    set_user_data_dir_override(path.string());
+  }
+  ~FixtureProfileFolder() {
+    set_user_data_dir_override("");
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
 
 struct RunFixture {
   explicit RunFixture(bool animations = false, uint64_t seed = 20240601) : driver(animations) {
@@ -145,6 +168,7 @@ struct RunFixture {
     return render_png(root(), {1280, 720}, "run/" + name);
   }
 
+  FixtureProfileFolder profile_folder;
   RecordingServices services;
   Game game;
   HeadlessDriver driver;

@@ -1,14 +1,13 @@
 // A climb through the map as a player makes it: a test run starts, the row-0 node is clicked, the
-// fight is played out on the run's own game, a reward card is taken and the map shows again with
-// the linked nodes of the next row open. Until the combat screen's card-play queue and the
-// simulator's greedy choice are on hand, the fight is driven through the rules with a small
-// greedy pick of its own.
+// fight is played out on the run's own game (the simulator's greedy choice, each card handed to the
+// combat page's single-player card queue as a drop would, the turn ended by its button), a reward
+// card is taken and the map shows again with the linked nodes of the next row open.
 
 #include <gtest/gtest.h>
 
-#include "combat/card_play.h"
-#include "combat/card_rules.h"
-#include "combat/turn_cycle.h"
+#include "combat_screen/drag_drop.h"
+#include "game/card_play_queue.h"
+#include "sim.h"
 #include "support/run_fixture.h"
 
 namespace qv {
@@ -17,28 +16,32 @@ namespace {
 using test::begin_test_run;
 using test::RunFixture;
 
-// The affordable hand card dealing the most damage, else the one with the most block, else none.
-int64_t greedy_card(Game& g) {
-  int64_t best = -1, best_damage = 0, block_card = -1, most_block = 0;
-  for (size_t i = 0; i < g.combat.hand.size(); ++i) {
-    const Value card = combat_card_value(g, g.combat.hand[i]);
-    if (card_play_cost(g, card) > g.combat.player_energy) continue;
-    const int64_t damage = get_int(card, "damage") * std::max<int64_t>(1, get_int(card, "hits"));
-    if (damage > best_damage) {
-      best = static_cast<int64_t>(i);
-      best_damage = damage;
-    }
-    if (get_int(card, "block") > most_block) {
-      block_card = static_cast<int64_t>(i);
-      most_block = get_int(card, "block");
-    }
-  }
-  return best >= 0 ? best : block_card;
+// Frames until nothing animates and the queue has played what it holds.
+void settle(RunFixture& f) {
+  for (int i = 0; i < 600 && (f.game.combat.combat_animating || singleplayer_card_queue_busy()); ++i)
+    f.step();
+  f.step();
 }
 
-void settle(RunFixture& f) {
-  for (int i = 0; i < 200 && f.game.combat.combat_animating; ++i) f.step();
-  f.step();
+// The greedy policy's next move, made through the page: a play goes to the card queue against the
+// target it names, the end of the turn is a press of the page's button.
+void play_greedy_move(RunFixture& f) {
+  Game& g = f.game;
+  const sim::Action a = sim::greedy_choice(g);
+  if (a.kind == sim::Action::play) {
+    CardPlayQueue* queue = singleplayer_card_queue();
+    ASSERT_TRUE(queue) << "the combat page installs its card queue";
+    int64_t token = 0;
+    if (a.target >= 0 && a.target < static_cast<int64_t>(g.combat.enemy_party.size()))
+      token = get_int(g.combat.enemy_party[static_cast<size_t>(a.target)], "party_token");
+    spawn(queue->enqueue(g, a.index, handle_of(current_hand_button(g, a.index)), token));
+  } else if (a.kind == sim::Action::end_turn) {
+    Control* end_turn = g.screen_refs.combat_end_turn_button.get();
+    ASSERT_TRUE(end_turn);
+    f.click(end_turn);
+  } else {
+    FAIL() << "the greedy choice took an action this fight never offers: " << static_cast<int>(a.kind);
+  }
 }
 
 TEST(MapPlaythrough, FirstFloorFightRewardAndBackToTheMap) {
@@ -47,16 +50,16 @@ TEST(MapPlaythrough, FirstFloorFightRewardAndBackToTheMap) {
   f.click(f.node_button(0, 0));
   ASSERT_EQ(f.game.shell.current_screen, ScreenId::combat);
   EXPECT_EQ(f.game.run.current_row, 1);
+  settle(f);
   for (int actions = 0; f.game.shell.current_screen == ScreenId::combat; ++actions) {
     ASSERT_LT(actions, 2000) << "the fight did not end";
     ASSERT_TRUE(get_string(f.game.combat.pending_combat_choice, "kind").empty());
-    const int64_t card = greedy_card(f.game);
-    if (card >= 0) {
-      spawn(play_card(f.game, card));
-    } else {
-      spawn(end_player_turn(f.game));
-    }
+    const uint64_t before = sim::state_digest(f.game);
+    ASSERT_NO_FATAL_FAILURE(play_greedy_move(f));
     settle(f);
+    if (f.game.shell.current_screen == ScreenId::combat) {
+      ASSERT_NE(sim::state_digest(f.game), before) << "a move did nothing";
+    }
   }
   ASSERT_EQ(f.game.shell.current_screen, ScreenId::reward) << "the swordsman lost the first fight";
   EXPECT_EQ(f.saves, (std::vector<std::string>{"reward"}));

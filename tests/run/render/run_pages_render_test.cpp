@@ -1,13 +1,19 @@
 // The run's pages between fights, rendered headless to render_out/run/ for looking at: the map at
 // the start, in mid chapter with its red and gold lines, a 95-floor tower, the reward page in its
-// three forms, the deck page, a long relic strip and the vote's badges and marker.
+// three forms, the deck page, a long relic strip, the vote's badges and marker, and a sheet of the
+// node diamond's looks.
 
 #include <gtest/gtest.h>
 
 #include "combat/combat_outcome.h"
+#include "platform/controls/panel.h"
 #include "platform/image.h"
+#include "render/ink_canvas.h"
 #include "run/deck_page.h"
 #include "run/map_selection_marker.h"
+#include "shell/screens.h"
+#include "shell/widget_kit.h"
+#include "support/fake_lobby.h"
 #include "support/run_fixture.h"
 
 namespace qv {
@@ -127,6 +133,86 @@ TEST(RunPagesRender, VoteBadgesAndMarker) {
   markers[0]->pulse = 0.4f;
   markers[0]->queue_redraw();
   f.png("vote_marker_pulse");
+}
+
+// Three members of a lobby: two voted the same node, the third another, and the host's decision is
+// on its way: every page shows the three badges below their nodes and the confirmed marker.
+TEST(RunPagesRender, VoteBadgesOfThreeMembers) {
+  test::FakeLobby lobby(3, /*animations=*/true);
+  lobby.begin_run("witch");
+  lobby.place(3, 2, {0, 1, 2});
+  const int64_t cols[] = {2, 2, 3};
+  for (size_t i = 0; i < 3; ++i) {
+    lobby[i].click(lobby[i].node_button(3, cols[i]));
+    lobby.settle();
+  }
+  lobby.pump_seconds(0.3);  // the badges have landed; the host's commit still waits
+  test::RunFixture& watcher = lobby[1];
+  ASSERT_EQ(watcher.game.shell.current_screen, ScreenId::map);
+  int badges = 0;
+  for (Panel* p : watcher.all<Panel>()) badges += p->has_meta("map_vote_badge") ? 1 : 0;
+  EXPECT_EQ(badges, 3);
+  EXPECT_TRUE(has_detail(watcher.png("vote_badges_three")));
+}
+
+// The diamond's four looks (visited, available, available under the pointer or focus, boss, and
+// closed) in each accent, with the icon each look carries.
+TEST(RunPagesRender, DiamondContactSheet) {
+  RunFixture f;
+  begin_test_run(f.game, "witch");
+  clear_screen(f.game);
+  Control* root = f.root();
+  add_panel(f.game, Rect2(0, 0, 1280, 720), Palette::PAPER, Palette::PAPER, 0);
+  struct Look {
+    const char* name;
+    bool visited, available, hovered, boss;
+    std::string state;
+  };
+  const Look looks[] = {
+      {"visited", true, false, false, false, "visited"},
+      {"available", false, true, false, false, "available"},
+      {"hovered", false, true, true, false, "available_hover"},
+      {"boss", false, false, false, true, "available_hover"},
+      {"closed", false, false, false, false, "available_hover"},
+  };
+  struct Accent {
+    const char* type;
+    Color color;
+  };
+  const Accent accents[] = {{"combat", Palette::INK},
+                            {"elite", Palette::RED},
+                            {"shop", Palette::GOLD},
+                            {"rest", Palette::INK},
+                            {"event", Palette::INK}};
+  for (size_t a = 0; a < std::size(accents); ++a) {
+    add_label(f.game, accents[a].type, Rect2(Vec2(220 + 190 * float(a), 40), Vec2(150, 30)), 18, Palette::INK,
+              HAlign::center);
+  }
+  for (size_t l = 0; l < std::size(looks); ++l) {
+    const Look& look = looks[l];
+    add_label(f.game, look.name, Rect2(Vec2(40, 110 + 125 * float(l)), Vec2(140, 30)), 18, Palette::INK,
+              HAlign::left);
+    for (size_t a = 0; a < std::size(accents); ++a) {
+      auto button = std::make_unique<MapDiamondButton>();
+      button->accent = accents[a].color;
+      button->visited = look.visited;
+      button->available = look.available;
+      button->boss = look.boss;
+      button->set_rect(Rect2(Vec2(264 + 190 * float(a), 90 + 125 * float(l)), Vec2(62, 62)));
+      button->set_scale(Vec2(1.4f, 1.4f));
+      MapDiamondButton* made = root->add_child(std::move(button));
+      auto icon = std::make_unique<InkCanvas>();
+      icon->setup("map_node", std::string(look.boss ? "boss" : accents[a].type) + "|" + look.state);
+      icon->set_rect(Rect2(14, 14, 34, 34));
+      made->add_child(std::move(icon));
+      if (look.hovered) {
+        made->notify_hover(true);  // as the pointer's entry does
+        EXPECT_TRUE(made->is_hovered_look());
+      }
+    }
+  }
+  f.step();
+  EXPECT_TRUE(has_detail(f.png("diamond_contact_sheet")));
 }
 
 }  // namespace
