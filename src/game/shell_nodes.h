@@ -3,6 +3,7 @@
 // shell's children live for the process; `ScreenRefs` holds only what a teardown forgets.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 namespace qv {
 
+struct Game;
 class Image;
 class Tween;
 
@@ -76,6 +78,11 @@ struct ScreenFields {
   std::string selected_meta_talent_id = "sharp_brush";
   int64_t upgrade_pending_index = -1;
   int64_t card_action_confirm_index = -1;
+  // The open card-action confirmation: its kind, the ink coins it costs, and what confirming runs
+  // (it captures indices, never controls, so a rebuilt page cannot leave it pointing at freed ones).
+  std::string card_action_confirm_kind;
+  int64_t card_action_confirm_cost = 0;
+  std::function<void(Game&)> card_action_confirm_callback;
   int64_t controller_binding_pending = -1;
   bool combat_layout_reuse_allowed = false;  // the combat page sets it once built
   std::string multiplayer_chat_draft;        // unsent co-op chat text, kept across teardowns

@@ -4,6 +4,7 @@
 
 #include "content/game_data.h"
 #include "game/game.h"
+#include "run/card_action_confirmation.h"
 #include "run/combat_victory.h"
 #include "run/deck_page.h"
 #include "run/map_page.h"
@@ -53,6 +54,7 @@ void install_run_screens(Game& g) {
     icon->set_tooltip_text(localize_text(game, get_string(*character, "passive_name")));
     return icon;
   };
+  install_card_action_confirmation(g);
   set_combat_outcomes(&run_outcomes());
 }
 

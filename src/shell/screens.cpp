@@ -52,6 +52,9 @@ void clear_screen(Game& g) {
   g.screen_refs = ScreenRefs{};
   g.screens.upgrade_pending_index = -1;
   g.screens.card_action_confirm_index = -1;
+  g.screens.card_action_confirm_kind.clear();
+  g.screens.card_action_confirm_cost = 0;
+  g.screens.card_action_confirm_callback = nullptr;
 
   Control* root = g.nodes.root.get();
   if (!root) return;
