@@ -65,8 +65,4 @@ void start_shop(Game& g) {
   leave_only_page(g, ScreenId::shop);
 }
 
-void start_event(Game& g) {
-  leave_only_page(g, ScreenId::event);
-}
-
 }  // namespace qv

@@ -15,6 +15,7 @@ void enter_node(Game& g, int64_t row, int64_t col, std::string_view node_type);
 // The node pages still to come: each shows its blank page and one "离开" that ends the node.
 void render_rest(Game& g);
 void start_shop(Game& g);
+// The event node (run/event_page.h).
 void start_event(Game& g);
 
 }  // namespace qv
