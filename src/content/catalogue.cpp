@@ -5,6 +5,7 @@
 
 #include "content/archetype_rework_data.h"
 #include "content/enemy_tables.h"
+#include "content/event_texts.h"
 #include "content/relic_tables.h"
 #include "core/log.h"
 #include "expansion/new_character_data.h"
@@ -38,6 +39,7 @@ extern const std::string_view enemies_boss_2_json;
 extern const std::string_view enemy_pools_json;
 extern const std::string_view relics_json;
 extern const std::string_view event_titles_json;
+extern const std::string_view event_texts_json;
 }  // namespace embedded
 
 namespace {
@@ -265,6 +267,7 @@ Catalogue build_catalogue(const CatalogueSources& sources) {
 
   build_enemy_tables(sources, cat);
   build_relic_tables(sources, cat);
+  build_event_texts(sources, cat);
 
   cat.expansion_character_ids = sources.expansion_character_ids;
   cat.route_for_talent = sources.route_for_talent;
@@ -300,6 +303,7 @@ const std::vector<DataFile>& embedded_data_files() {
       {"enemy_pools.json", embedded::enemy_pools_json},
       {"relics.json", embedded::relics_json},
       {"event_titles.json", embedded::event_titles_json},
+      {"event_texts.json", embedded::event_texts_json},
   };
   return files;
 }
@@ -358,6 +362,7 @@ CatalogueSources load_catalogue_sources(const std::vector<DataFile>& files) {
 
   load_enemy_sources(parse, s);
   load_relic_sources(parse, s);
+  load_event_text_sources(parse, s);
 
   s.expansion_character_ids = NewCharacterData::CHARACTER_IDS();
   s.expansion_characters = NewCharacterData::CHARACTERS();

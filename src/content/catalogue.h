@@ -41,6 +41,7 @@ struct CatalogueSources {
   Value enemy_pools = Value::object();  // NORMAL_ENEMY_POOLS, NORMAL_ENEMY_GROUPS, ELITE_…, BOSS_…
   Value relics = Value::object();       // RELICS: relic id -> {name, desc}
   Value event_titles = Value::array();  // EVENT_TITLES: the title of each event index
+  Value event_texts = Value::array();   // EVENT_TEXTS: the story text of each event index
 
   // Expansion tables, as NewCharacterData holds them.
   std::vector<std::string> expansion_character_ids;
@@ -79,6 +80,7 @@ struct Catalogue {
   std::vector<EnemyIds> boss_enemy_pools;
   Table<Value> relics;                    // RELICS, in grant order
   std::vector<std::string> event_titles;  // EVENT_TITLES, by event index
+  std::vector<std::string> event_texts;   // EVENT_TEXTS, by event index, parallel to the titles
 
   std::vector<std::string> expansion_character_ids;
   std::function<std::string(std::string_view, std::string_view)> route_for_talent;

@@ -39,6 +39,7 @@ struct GameData {
   static const std::vector<EnemyIds>& BOSS_ENEMY_POOLS() { return catalogue().boss_enemy_pools; }
   static const Table<Value>& RELICS() { return catalogue().relics; }
   static const std::vector<std::string>& EVENT_TITLES() { return catalogue().event_titles; }
+  static const std::vector<std::string>& EVENT_TEXTS() { return catalogue().event_texts; }
 
   static Value card_value(const Value& card_entry) { return qv::card_value(catalogue(), card_entry); }
   static std::vector<std::string> starter_signature_cards(std::string_view character_id = "witch",

@@ -12,6 +12,8 @@ namespace qv {
 inline constexpr std::string_view RELICS_FILE = "relics.json";
 // An object holding one list, EVENT_TITLES: the title of each event index.
 inline constexpr std::string_view EVENT_TITLES_FILE = "event_titles.json";
+// An object holding one list, EVENT_TEXTS: the story text of each event index (content/event_texts.h).
+inline constexpr std::string_view EVENT_TEXTS_FILE = "event_texts.json";
 
 // Reads both files into the sources through `parse` (missing ones read as empty); an EVENT_TITLES that
 // is not a list is recorded as a problem and reads as empty.

@@ -38,6 +38,9 @@ class Services {
   virtual void record_floor_reached(int64_t /*floor*/) {}
   virtual void record_combat_victory(const Value& /*record*/) {}
   virtual void record_relic_obtained() {}
+  // Outside combat: a card upgraded for good; an event's outcome worth an achievement ("gamble_won").
+  virtual void record_card_upgrade() {}
+  virtual void record_event_outcome(std::string_view /*outcome*/) {}
   // Collection: marks cards discovered (the witch's codex cards).
   virtual void discover_character_cards(const std::vector<std::string>& /*card_ids*/) {}
   // Collection: marks a character's starting buff discovered (the run start).

@@ -17,20 +17,6 @@
 
 namespace qv {
 
-namespace {
-
-// A node page of its own is still to come: the blank page and a way back to the map.
-void leave_only_page(Game& g, ScreenId id) {
-  log_info("screen: {}", screen_id_name(id));
-  g.shell.current_screen = id;
-  clear_screen(g);
-  Game* game = &g;
-  add_button(
-      g, "离开", Rect2(Vec2(535, 574), Vec2(210, 48)), [game] { finish_node(*game); }, Palette::MUTED);
-}
-
-}  // namespace
-
 void enter_node(Game& g, int64_t row, int64_t col, std::string_view /*node_type*/) {
   MapVoteController* vote = map_vote(g);
   if (is_multiplayer(g) && !g.multiplayer.multiplayer_applying_node) {
@@ -57,10 +43,6 @@ void enter_node(Game& g, int64_t row, int64_t col, std::string_view /*node_type*
   if (type == "event") return start_event(g);
   // The fight outlives the map page; the scheduler keeps it until it ends.
   spawn(start_combat(g, type));
-}
-
-void start_event(Game& g) {
-  leave_only_page(g, ScreenId::event);
 }
 
 }  // namespace qv

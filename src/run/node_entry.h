@@ -12,7 +12,7 @@ struct Game;
 // not valid is refused; the type is read again from the map (an unknown stored type is a combat).
 void enter_node(Game& g, int64_t row, int64_t col, std::string_view node_type);
 
-// The event page still to come: its blank page and one "离开" that ends the node.
+// The event node (run/event_page.h).
 void start_event(Game& g);
 
 }  // namespace qv

@@ -7,6 +7,11 @@
 #include "run/card_action_confirmation.h"
 #include "run/combat_victory.h"
 #include "run/deck_page.h"
+#include "run/event_card_choice.h"
+#include "run/event_offer.h"
+#include "run/event_page.h"
+#include "run/event_relic_trade.h"
+#include "run/event_remove_page.h"
 #include "run/map_page.h"
 #include "run/map_vote.h"
 #include "run/node_entry.h"
@@ -34,9 +39,17 @@ void install_run_screens(Game& g) {
       case ScreenId::shop:
         return render_shop(game);
       case ScreenId::event:
-        return start_event(game);
+        return render_event(game);
       case ScreenId::upgrade:
         return render_upgrade(game);
+      case ScreenId::event_choice:
+        return render_event_card_choice(game);
+      case ScreenId::event_offer:
+        return render_event_card_offer(game);
+      case ScreenId::event_relic_choice:
+        return render_event_relic_choice(game);
+      case ScreenId::event_remove:
+        return render_event_remove(game);
       default:
         if (previous) previous(game, id);
     }

@@ -88,7 +88,7 @@ TEST(DataFiles, OneBrokenFileLeavesTheOthersStanding) {
 TEST(DataFiles, GameDataFilesReadCleanly) {
   for (const LoadProblem& p : default_catalogue_sources().problems)
     ADD_FAILURE() << p.file << ": " << p.message;
-  EXPECT_EQ(embedded_data_files().size(), 26u);
+  EXPECT_EQ(embedded_data_files().size(), 27u);
 }
 
 TEST(BaseCards, NeutralRowsFirstThenEachCharacterInListOrder) {

@@ -372,3 +372,49 @@ TEST(Validator, ReviewListsCardsPlainAndUpgraded) {
 
 }  // namespace
 }  // namespace qv::validate
+
+namespace qv::validate {
+namespace {
+
+using testing::Fixture;
+
+// Three titled events against an expectation of three: the texts alone are broken, one way each.
+TEST(Validator, EventTextsAreOneSentenceThatFitsThePanel) {
+  Fixture fx;
+  fx.ex.counts["events"] = Value::parse(R"({"titles": 3, "first": "镜中的落款", "last": "纸茶摊",
+                                            "texts": 3, "text_length": 20})");
+  const LoggedBuild built = build_with_log(fx.sources);
+  auto run = [&](const Value& texts) {
+    ValidationInput input{built.catalogue,
+                          fx.sources,
+                          built.errors,
+                          std::nullopt,
+                          std::nullopt,
+                          Value::parse(R"(["镜中的落款", "墨池", "纸茶摊"])"),
+                          {}};
+    input.event_texts = texts;
+    return validate_content(input, fx.ex);
+  };
+  const Report ok = run(Value::parse(R"(["镜中有名。", "墨池很深，池水冰冷。", "茶香混着墨味。"])"));
+  EXPECT_TRUE(ok.findings.empty()) << dump(ok);
+
+  const Report r = run(Value::parse(
+      R"(["镜中有名", "墨池很深。池水冰冷。", "茶香里混着一股淡淡的墨味，像是有人在楼梯转角煮着旧稿。", "多出 %d 一句。"])"));
+  auto has = [&](const char* subject, const char* check) {
+    for (const Finding* f : testing::naming(r, subject)) {
+      if (f->section == "events" && f->check.find(check) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has("text 0", "one sentence")) << dump(r);
+  EXPECT_TRUE(has("text 1", "one sentence")) << dump(r);
+  EXPECT_TRUE(has("text 2", "length")) << dump(r);
+  EXPECT_TRUE(has("text 3", "placeholders")) << dump(r);
+  EXPECT_FALSE(has("text 3", "one sentence")) << dump(r);
+  bool counted = false;
+  for (const auto& f : r.findings) counted = counted || (f.section == "events" && f.subject == "texts");
+  EXPECT_TRUE(counted) << dump(r);
+}
+
+}  // namespace
+}  // namespace qv::validate

@@ -39,6 +39,7 @@ class RecordingServices : public Services {
   std::vector<Value> combat_victories;
   int64_t relics_obtained = 0;
   int64_t card_upgrades = 0;
+  std::vector<std::string> event_outcomes;
   std::map<std::string, int64_t, std::less<>> talent_values;
   std::map<std::string, int64_t, std::less<>> talent_ranks;
   std::map<int64_t, std::string> sender_names;
@@ -58,6 +59,7 @@ class RecordingServices : public Services {
   void record_combat_victory(const Value& record) override { combat_victories.push_back(record); }
   void record_relic_obtained() override { ++relics_obtained; }
   void record_card_upgrade() override { ++card_upgrades; }
+  void record_event_outcome(std::string_view outcome) override { event_outcomes.emplace_back(outcome); }
   void discover_character_cards(const std::vector<std::string>& ids) override {
     discovered_cards.insert(discovered_cards.end(), ids.begin(), ids.end());
   }

@@ -55,6 +55,7 @@ void add_encounter_tables(const qv::Catalogue& cat, qv::validate::ValidationInpu
   for (const auto& [id, row] : cat.relics) relics[id] = row;
   input.relics = std::move(relics);
   input.event_titles = qv::Value(cat.event_titles);
+  input.event_texts = qv::Value(cat.event_texts);
 }
 
 }  // namespace

@@ -248,6 +248,31 @@ void check_relics(Context& c) {
   }
 }
 
+namespace {
+
+// The story texts: as many as the titles, each one sentence ending in "。" that fits the event panel
+// and holds nothing a format or a template would read.
+void check_event_texts(Context& c, const Value& def) {
+  if (!c.in.event_texts) return;
+  const auto texts = string_list(*c.in.event_texts);
+  if (c.in.event_texts->size() != texts.size())
+    c.report.partial("events", "EVENT_TEXTS", "texts are texts", "texts", show(*c.in.event_texts));
+  check_count(c, "events", "texts", get_int(def, "texts"), static_cast<int64_t>(texts.size()), true);
+  const auto longest = static_cast<size_t>(get_int(def, "text_length", 60));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& t = texts[i];
+    const std::string subject = "text " + std::to_string(i);
+    if (!ends_with(t, "。") || sentence_count(t) != 1)
+      c.report.partial("events", subject, "event text is one sentence", "one sentence ending in 。", t);
+    if (text_length(t) > longest)
+      c.report.partial("events", subject, "event text length", "at most " + std::to_string(longest), t);
+    if (t.find('%') != std::string::npos || t.find('{') != std::string::npos)
+      c.report.partial("events", subject, "event text without placeholders", "no % or {", t);
+  }
+}
+
+}  // namespace
+
 void check_events(Context& c) {
   if (!c.in.event_titles) {
     c.report.section("events", SectionState::absent, kAbsent);
@@ -271,6 +296,7 @@ void check_events(Context& c) {
     c.report.partial("events", std::to_string(want - 1), "last title", get_string(def, "last"),
                      titles.back());
   }
+  check_event_texts(c, def);
 }
 
 }  // namespace qv::validate

@@ -32,6 +32,7 @@ struct ValidationInput {
   std::optional<Value> relics;             // RELICS: id -> {name, desc}
   std::optional<Value> event_titles;       // EVENT_TITLES: [title]
   std::vector<std::string> load_problems;  // problems reading the expectation data
+  std::optional<Value> event_texts;        // EVENT_TEXTS: [story text], parallel to the titles
 };
 
 // The sections in report order; owner parts ("cards.witch") hang under theirs.
