@@ -51,9 +51,6 @@ class Services {
   virtual void record_run_start(std::string_view /*character_id*/, int64_t /*difficulty*/) {}
   virtual void record_run_finished(bool /*victory*/, int64_t /*difficulty*/,
                                    std::string_view /*character_id*/) {}
-  // A card upgraded outside combat; an event's outcome key.
-  virtual void record_card_upgrade() {}
-  virtual void record_event_outcome(std::string_view /*outcome*/) {}
 
   // Permanent talents, read from the snapshot taken at run start. The default knows no talent
   // table: ranks come from `run_talent_snapshot`, values are 0.
