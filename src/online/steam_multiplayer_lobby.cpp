@@ -971,6 +971,7 @@ void SteamMultiplayerService::refresh_members() {
       }
     }
     accept_member_sessions();
+    prune_departed_wire_state();
     // A guest whose owner changed judges the new owner at once.
     if (previous_owner != 0 && lobby_owner_id != previous_owner && !owner_followed(lobby_owner_id)) {
       leave_unfollowed_owner();
@@ -1156,18 +1157,26 @@ bool SteamMultiplayerService::send_control_message(const Value& message) {
 }
 
 void SteamMultiplayerService::on_lobby_chat_msg(const LobbyChatMsg& cb) {
-  if (!is_in_lobby() || cb.lobby != lobby_id || cb.text.empty()) return;
-  const std::optional<Value> message = decode_wire_message(cb.text, MAX_CHAT_ENTRY_BYTES);
-  if (!message) return;
+  if (!is_in_lobby() || cb.lobby != lobby_id) return;
+  receive_control_message(cb.sender, cb.text);
+}
+
+void SteamMultiplayerService::receive_control_message(SteamId sender, std::string_view text) {
+  if (!is_in_lobby() || !api_ || text.empty() || sender <= 0) return;
+  const std::optional<Value> message = decode_wire_message(text, MAX_CHAT_ENTRY_BYTES);
+  if (!message) {
+    log_debug("co-op: a lobby chat entry of {} did not decode; dropped", sender);
+    return;
+  }
   const std::string type = wire_text(*message, "type");
   if (type.rfind("private_auth_", 0) == 0) {
     // The password check travels peer to peer only; a broadcast copy would let others listen in.
     return;
   }
   if (type == "start_game") {
-    if (cb.sender != lobby_owner_id || cb.sender != api_->get_lobby_owner(lobby_id)) return;
-    if (!owner_followed(cb.sender)) return;
-    if (cb.sender == local_id_) return;  // the host accepted its own start when it sent it
+    if (sender != lobby_owner_id || sender != api_->get_lobby_owner(lobby_id)) return;
+    if (!owner_followed(sender)) return;
+    if (sender == local_id_) return;  // the host accepted its own start when it sent it
     GameStartConfig config;
     config.seed = wire_int(*message, "seed", 0);
     config.difficulty = std::clamp<int64_t>(wire_int(*message, "difficulty", 0), 0, MAX_DIFFICULTY);
@@ -1175,6 +1184,17 @@ void SteamMultiplayerService::on_lobby_chat_msg(const LobbyChatMsg& cb) {
     auto it = message->find("members");
     config.members = it != message->end() && it->is_array() ? *it : Value::array();
     accept_game_start(config);
+  } else if (type == "latency_ping") {
+    accept_latency_ping(sender, *message);
+  } else if (type == "latency_pong") {
+    accept_latency_pong(sender, *message);
+  } else if (type == "chat") {
+    accept_chat_message(sender, *message);
+  } else if (type == "game") {
+    // The sender delivered its own message to itself inside the send.
+    if (sender == local_id_) return;
+    if (!has_member(sender)) return;
+    deliver_game_envelope(sender, *message);
   }
 }
 
@@ -1232,9 +1252,10 @@ void SteamMultiplayerService::leave_deferred() {
   call_deferred([this] { leave_lobby(); });
 }
 
-void SteamMultiplayerService::process(double) {
-  if (!multiplayer_enabled_ || !api_ || !is_in_lobby()) return;
-  read_auth_channel();
+void SteamMultiplayerService::process(double delta) {
+  if (!multiplayer_enabled_ || !api_) return;
+  if (is_in_lobby()) read_auth_channel();
+  process_wire(delta);
 }
 
 void SteamMultiplayerService::read_auth_channel() {
@@ -1406,7 +1427,7 @@ void SteamMultiplayerService::leave_lobby() {
 }
 
 void SteamMultiplayerService::reset_lobby(bool emit_change) {
-  // The wire layer's state (hovered card, cursor sequences, channel 9) joins this step with it.
+  reset_wire_state();
   if (api_) {
     for (SteamId id : accepted_sessions_) api_->close_p2p_channel(id, AUTH_CHANNEL);
   }
