@@ -3,7 +3,6 @@
 #include <array>
 
 #include "core/utf8.h"
-#include "platform/text.h"
 
 namespace qv {
 
@@ -65,9 +64,28 @@ std::string clamp_persona_name(std::string_view name) {
   if (begin == std::string_view::npos) return {};
   name = name.substr(begin, name.find_last_not_of(" \t\r\n") - begin + 1);
   // Repair first (a bad byte becomes U+FFFD), then cut whole characters only.
-  const std::string repaired = repair_utf8(name);
-  std::string out;
+  std::string repaired;
   size_t i = 0;
+  while (i < name.size()) {
+    size_t len = 1;
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0xF0) {
+      len = 4;
+    } else if (c >= 0xE0) {
+      len = 3;
+    } else if (c >= 0xC0) {
+      len = 2;
+    }
+    if (i + len <= name.size() && utf8_valid(name.substr(i, len)) && (len > 1 || c < 0x80)) {
+      repaired.append(name.substr(i, len));
+      i += len;
+    } else {
+      repaired.append("\xEF\xBF\xBD");
+      i += 1;
+    }
+  }
+  std::string out;
+  i = 0;
   while (i < repaired.size()) {
     const unsigned char c = static_cast<unsigned char>(repaired[i]);
     const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;

@@ -224,10 +224,6 @@ void SteamMultiplayerService::set_lobby_state(const std::string& state) {
   lobby_state_changed.emit(state);
 }
 
-void SteamMultiplayerService::set_signal_handler(std::string_view name, std::function<void()> handler) {
-  signal_handlers_[std::string(name)] = std::move(handler);
-}
-
 std::string SteamMultiplayerService::localized(std::string_view source) const {
   return Localization::text(source, game_ ? std::string_view(game_->settings.language) : "zh_CN");
 }
@@ -1528,6 +1524,26 @@ void SteamMultiplayerService::install(Game& g) {
     if (auto* s = self.get())
       s->update_progress(character, floor, hp, max_hp, screen, block, turn_ready, defeated);
   };
+  // The wire layer's slots.
+  h.broadcast_game_message = [self](Game&, const Value& payload) {
+    auto* s = self.get();
+    return s && s->broadcast_game_message(payload);
+  };
+  h.latency_for_member = [self](const Game&, int64_t id) -> int64_t {
+    auto* s = self.get();
+    return s ? s->latency_for_member(id) : -1;
+  };
+  h.primary_latency_ms = [self](const Game&) -> int64_t {
+    auto* s = self.get();
+    return s ? s->primary_latency_ms() : -1;
+  };
+  h.set_hovered_card = [self](Game&, const Value& card) {
+    if (auto* s = self.get()) s->set_hovered_card(card);
+  };
+  h.send_chat_message = [self](Game&, std::string_view text) {
+    auto* s = self.get();
+    return s && s->send_chat_message(text);
+  };
   // Each name binds the service's signal of that name to the root's handler, once.
   auto key_for = [](std::string_view name) { return "_on_multiplayer_" + std::string(name); };
   h.multiplayer_signal_connected = [self, &g, key_for](std::string_view name) {
@@ -1544,6 +1560,9 @@ void SteamMultiplayerService::install(Game& g) {
     if (name == "invite_picker_requested") return s->invite_picker_requested.is_connected(root, key);
     if (name == "lobby_list_updated") return s->lobby_list_updated.is_connected(root, key);
     if (name == "private_auth_changed") return s->private_auth_changed.is_connected(root, key);
+    if (name == "chat_message_received") return s->chat_message_received.is_connected(root, key);
+    if (name == "game_message_received") return s->game_message_received.is_connected(root, key);
+    if (name == "latency_updated") return s->latency_updated.is_connected(root, key);
     return false;
   };
   h.connect_multiplayer_signal = [self, key_for](Game& game, std::string_view name) {
@@ -1551,32 +1570,65 @@ void SteamMultiplayerService::install(Game& g) {
     Control* root = game.nodes.root.get();
     if (!s || !root) return;
     const std::string key = key_for(name);
-    const std::string signal(name);
-    auto handler = [self, signal] {
-      auto* svc = self.get();
-      if (!svc) return;
-      auto it = svc->signal_handlers_.find(signal);
-      if (it != svc->signal_handlers_.end() && it->second) it->second();
-    };
-    // The handlers of the co-op screens take their arguments from the service when they run.
+    // Each handler is looked up when it runs, so the events may be installed after the binding.
     if (name == "availability_changed")
-      s->availability_changed.connect(root, key, [handler](bool, std::string) { handler(); });
+      s->availability_changed.connect(root, key, [self](bool ok, std::string message) {
+        if (auto* svc = self.get(); svc && svc->handlers.availability_changed)
+          svc->handlers.availability_changed(ok, message);
+      });
     if (name == "lobby_state_changed")
-      s->lobby_state_changed.connect(root, key, [handler](std::string) { handler(); });
+      s->lobby_state_changed.connect(root, key, [self](std::string state) {
+        if (auto* svc = self.get(); svc && svc->handlers.lobby_state_changed)
+          svc->handlers.lobby_state_changed(state);
+      });
     if (name == "members_changed")
-      s->members_changed.connect(root, key, [handler](std::vector<LobbyMember>) { handler(); });
-    if (name == "lobby_error") s->lobby_error.connect(root, key, [handler](std::string) { handler(); });
+      s->members_changed.connect(root, key, [self](std::vector<LobbyMember>) {
+        if (auto* svc = self.get(); svc && svc->handlers.members_changed) svc->handlers.members_changed();
+      });
+    if (name == "lobby_error")
+      s->lobby_error.connect(root, key, [self](std::string message) {
+        if (auto* svc = self.get(); svc && svc->handlers.lobby_error) svc->handlers.lobby_error(message);
+      });
     if (name == "game_start_received")
-      s->game_start_received.connect(root, key, [handler](GameStartConfig) { handler(); });
+      s->game_start_received.connect(root, key, [self](GameStartConfig config) {
+        if (auto* svc = self.get(); svc && svc->handlers.game_start_received)
+          svc->handlers.game_start_received(config);
+      });
     if (name == "invite_received")
-      s->invite_received.connect(root, key, [handler](SteamId, SteamId) { handler(); });
-    if (name == "invite_picker_requested") {
-      s->invite_picker_requested.connect(root, key, [handler](std::vector<InvitableFriend>) { handler(); });
-    }
+      s->invite_received.connect(root, key, [self](SteamId from, SteamId lobby) {
+        if (auto* svc = self.get(); svc && svc->handlers.invite_received)
+          svc->handlers.invite_received(from, lobby);
+      });
+    if (name == "invite_picker_requested")
+      s->invite_picker_requested.connect(root, key, [self](std::vector<InvitableFriend> friends) {
+        if (auto* svc = self.get(); svc && svc->handlers.invite_picker_requested)
+          svc->handlers.invite_picker_requested(friends);
+      });
     if (name == "lobby_list_updated")
-      s->lobby_list_updated.connect(root, key, [handler](std::vector<LobbyInfo>) { handler(); });
+      s->lobby_list_updated.connect(root, key, [self](std::vector<LobbyInfo>) {
+        if (auto* svc = self.get(); svc && svc->handlers.lobby_list_updated)
+          svc->handlers.lobby_list_updated();
+      });
     if (name == "private_auth_changed")
-      s->private_auth_changed.connect(root, key, [handler](std::string) { handler(); });
+      s->private_auth_changed.connect(root, key, [self](std::string state) {
+        if (auto* svc = self.get(); svc && svc->handlers.private_auth_changed)
+          svc->handlers.private_auth_changed(state);
+      });
+    if (name == "chat_message_received")
+      s->chat_message_received.connect(root, key, [self](SteamId from, std::string text) {
+        if (auto* svc = self.get(); svc && svc->handlers.chat_message_received)
+          svc->handlers.chat_message_received(from, text);
+      });
+    if (name == "game_message_received")
+      s->game_message_received.connect(root, key, [self](SteamId from, Value payload) {
+        if (auto* svc = self.get(); svc && svc->handlers.game_message_received)
+          svc->handlers.game_message_received(from, payload);
+      });
+    if (name == "latency_updated")
+      s->latency_updated.connect(root, key, [self](SteamId id, int64_t ms) {
+        if (auto* svc = self.get(); svc && svc->handlers.latency_updated)
+          svc->handlers.latency_updated(id, ms);
+      });
   };
 }
 

@@ -26,6 +26,7 @@
 #include "core/value.h"
 #include "game/distribution.h"
 #include "game/lobby_member.h"
+#include "online/coop_menu.h"
 #include "online/project_settings.h"
 #include "online/steam_api.h"
 #include "platform/geometry.h"
@@ -107,8 +108,24 @@ class SteamMultiplayerService : public Node {
   void install(Game& g);
   // The launch tokens: process arguments, then what followed "--"; read once, after configuring.
   void set_launch_tokens(std::vector<std::string> tokens) { launch_tokens_ = std::move(tokens); }
-  // The handler bound to a co-op signal name by the root (until their screens exist: none).
-  void set_signal_handler(std::string_view name, std::function<void()> handler);
+  // The game's side of the twelve signals the root binds by name (filled by the co-op events;
+  // an empty one does nothing).
+  struct SignalHandlers {
+    std::function<void(bool, const std::string&)> availability_changed;
+    std::function<void(const std::string&)> lobby_state_changed;
+    std::function<void()> members_changed;
+    std::function<void(const std::string&)> lobby_error;
+    std::function<void(const GameStartConfig&)> game_start_received;
+    std::function<void(SteamId, SteamId)> invite_received;
+    std::function<void(const std::vector<InvitableFriend>&)> invite_picker_requested;
+    std::function<void()> lobby_list_updated;
+    std::function<void(const std::string&)> private_auth_changed;
+    std::function<void(SteamId, const std::string&)> chat_message_received;
+    std::function<void(SteamId, const Value&)> game_message_received;
+    std::function<void(SteamId, int64_t)> latency_updated;
+  };
+  SignalHandlers handlers;
+  Game* game() const { return game_; }
 
   // --- Public state ------------------------------------------------------------------------
   bool available = false;
@@ -140,6 +157,9 @@ class SteamMultiplayerService : public Node {
   Signal<SteamId, int64_t> latency_updated;
   Signal<SteamId, Vec2, bool> cursor_received;
   Signal<SteamId, Value> hovered_card_received;
+
+  // The co-op screen's typed texts and sub-view, kept between its renders.
+  CoopMenuState menu;
 
   // The record of the card under the local pointer, and a counter raised whenever it changes.
   Value local_hovered_card = Value::object();
@@ -313,7 +333,6 @@ class SteamMultiplayerService : public Node {
   ProjectSettings settings_;
   SteamService* steam_;
   Game* game_ = nullptr;
-  std::map<std::string, std::function<void()>, std::less<>> signal_handlers_;
 
   SteamApi* api_ = nullptr;
   SteamId local_id_ = 0;
