@@ -12,6 +12,7 @@
 #include "platform/controls/line_edit.h"
 #include "profile/unlocks.h"
 #include "run/map_vote.h"
+#include "shell/coop_chat.h"
 #include "shell/coop_latency.h"
 #include "shell/localize_text.h"
 
@@ -157,16 +158,13 @@ void on_multiplayer_chat_message(Game& g, SteamMultiplayerService& s, int64_t se
   entry["text"] = clean;
   history.push_back(entry);
   while (history.size() > MULTIPLAYER_CHAT_HISTORY_LIMIT) history.erase(history.begin());
-}
-
-std::string multiplayer_chat_line(const Game& g, const Value& entry) {
-  const int64_t sender = wire_int(entry, "sender_id", 0);
-  return g.services->multiplayer_chat_sender_name(g, sender) + "：" + wire_text(entry, "text");
+  refresh_multiplayer_chat_log(g);
 }
 
 void install_coop_events(Game& g, SteamMultiplayerService& service) {
   Game* game = &g;
   SteamMultiplayerService* s = &service;
+  install_multiplayer_chat(g);
   auto& h = service.handlers;
   h.availability_changed = [game, s](bool, const std::string&) {
     if (on_coop_screen(*game)) render_multiplayer_menu(*game, s);

@@ -24,8 +24,6 @@ void on_multiplayer_game_start(Game& g, SteamMultiplayerService& s, const GameSt
 void on_multiplayer_lobby_state_changed(Game& g, SteamMultiplayerService& s, const std::string& state);
 void on_multiplayer_chat_message(Game& g, SteamMultiplayerService& s, int64_t sender,
                                  const std::string& text);
-// "%s：%s" of the sender's name and the text.
-std::string multiplayer_chat_line(const Game& g, const Value& entry);
 
 // The profile's services with the lobby's member names for chat senders and teammates.
 class CoopServices : public ProfileServices {

@@ -7,6 +7,9 @@
 #include "game/palette.h"
 #include "platform/controls/line_edit.h"
 #include "platform/controls/option_button.h"
+#include "platform/input_event.h"
+#include "shell/coop_chat.h"
+#include "shell/coop_latency.h"
 #include "shell/pause_menu.h"
 #include "support/coop_harness.h"
 
@@ -260,6 +263,56 @@ TEST_F(CoopScreen, StartTakesEveryMemberToTheRunWithOneSeed) {
     const std::string line = multiplayer_chat_line(m->game, m->game.multiplayer.multiplayer_chat_messages[0]);
     EXPECT_EQ(line, m == &a ? "我：走左边" : "a：走左边");
   }
+}
+
+InputEvent key_press(int32_t code, bool echo = false) {
+  InputEvent e;
+  e.type = InputEvent::Type::key;
+  e.keycode = code;
+  e.pressed = true;
+  e.echo = echo;
+  return e;
+}
+
+TEST_F(CoopScreen, PartyChatOnRunPagesOnly) {
+  CoopMember& host = host_in_room();
+  CoopMember& guest = guest_of(host, "guest");
+  // Outside a co-op run Enter belongs to the page.
+  EXPECT_FALSE(guest.game.hooks.handle_multiplayer_chat_key(guest.game, key_press(key::enter)));
+  host.coop->set_local_ready(true);
+  guest.coop->set_local_ready(true);
+  h.pump(4);
+  ASSERT_TRUE(host.coop->start_lobby_game());
+  ASSERT_TRUE(h.pump_until([&] { return guest.screen() == ScreenId::map; }));
+  guest.show(ScreenId::map);
+  h.pump(2);
+  Control* strip = guest.find([](Control* c) { return c->has_meta("multiplayer_chat_strip"); });
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->get_rect(), MULTIPLAYER_CHAT_PREVIEW_RECT);
+  Control* preview = guest.find([](Control* c) { return c->has_meta("multiplayer_chat_preview"); });
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->as<Label>()->get_text(), "点击或 Enter 输入聊天");
+  EXPECT_NE(guest.find([](Control* c) { return c->has_meta(LATENCY_PRIMARY_TAG); }), nullptr);
+  // Repeats and releases do nothing; Enter opens, typing and Enter sends and closes.
+  EXPECT_FALSE(guest.game.hooks.handle_multiplayer_chat_key(guest.game, key_press(key::enter, true)));
+  ASSERT_TRUE(guest.game.hooks.handle_multiplayer_chat_key(guest.game, key_press(key::kp_enter)));
+  EXPECT_TRUE(guest.game.multiplayer.multiplayer_chat_input_active);
+  Control* input = guest.find([](Control* c) { return c->has_meta("multiplayer_chat_input"); });
+  ASSERT_NE(input, nullptr);
+  type(input->as<LineEdit>(), "  <先>走&左边 ");
+  // Escape keeps the draft.
+  ASSERT_TRUE(guest.game.hooks.handle_multiplayer_chat_key(guest.game, key_press(key::escape)));
+  EXPECT_FALSE(guest.game.multiplayer.multiplayer_chat_input_active);
+  EXPECT_EQ(guest.game.screens.multiplayer_chat_draft, "  <先>走&左边 ");
+  ASSERT_TRUE(guest.game.hooks.handle_multiplayer_chat_key(guest.game, key_press(key::enter)));
+  ASSERT_TRUE(guest.game.hooks.handle_multiplayer_chat_key(guest.game, key_press(key::enter)));
+  h.pump(4);
+  ASSERT_EQ(host.game.multiplayer.multiplayer_chat_messages.size(), 1u);
+  EXPECT_EQ(multiplayer_chat_line(host.game, host.game.multiplayer.multiplayer_chat_messages[0]),
+            "guest：<先>走&左边");
+  EXPECT_TRUE(guest.game.screens.multiplayer_chat_draft.empty());
+  // The strip shows the newest line as typed.
+  EXPECT_NE(guest.find_text("我：<先>走&左边"), nullptr);
 }
 
 // A co-op run whose lobby is lost ends on the co-op screen; the pause menu's exit does not.
