@@ -11,11 +11,13 @@
 #include "combat_screen/combat_presentation.h"
 #include "core/command_line.h"
 #include "core/log.h"
-#include "core/profile_lock.h"
 #include "core/paths.h"
+#include "core/profile_lock.h"
 #include "front_end/front_end.h"
 #include "front_end/privacy_consent_dialog.h"
 #include "game/game.h"
+#include "online/coop_events.h"
+#include "online/coop_menu.h"
 #include "online/lan/lan_service_node.h"
 #include "online/lan/steam_api_lan.h"
 #include "online/project_settings.h"
@@ -111,8 +113,9 @@ int main(int argc, char** argv) {
   // Without a display the engine stays headless by itself, and animations complete at once.
   engine_opts.headless = opts.headless;
   engine_opts.max_frames = opts.frames;
-  // A frame budget is for tests and smoke runs: no need to wait between frames.
-  engine_opts.target_fps = opts.frames >= 0 ? 0.0 : 60.0;
+  // A frame budget is for tests and smoke runs: no need to wait between frames. Online, the
+  // protocol timers run on real time, so frames keep their pace.
+  engine_opts.target_fps = opts.frames >= 0 && opts.online.empty() ? 0.0 : 60.0;
   const bool windowed = engine.start(engine_opts);
   qv::start_platform_services(tree, !windowed);
   // Music, the sound players, then the combat screen's presentation (which plays the rules' sound
@@ -133,6 +136,7 @@ int main(int argc, char** argv) {
     game.distribution.STEAM_ENABLED = true;
     game.distribution.MULTIPLAYER_ENABLED = true;
   }
+  std::unique_ptr<qv::CoopServices> coop_services;
   if (game.distribution.STEAM_ENABLED || game.distribution.MULTIPLAYER_ENABLED) {
     std::unique_ptr<qv::SteamApi> api;
     qv::LanSteamApi* lan = nullptr;
@@ -159,6 +163,13 @@ int main(int argc, char** argv) {
     achievements.set_hand_over(steam, game.distribution.STEAM_ENABLED);
     coop->set_launch_tokens(opts.launch_tokens);
     coop->install(game);
+    if (game.distribution.MULTIPLAYER_ENABLED) {
+      // The lobby's member names answer for chat senders and teammates.
+      coop_services = std::make_unique<qv::CoopServices>(game, *coop);
+      game.services = coop_services.get();
+      qv::install_coop_menu(game, *coop);
+      qv::install_coop_events(game, *coop);
+    }
     qv::Ref<qv::SteamService> steam_ref(steam);
     qv::Ref<qv::SteamMultiplayerService> coop_ref(coop);
     game.hooks.push_rich_presence = [steam_ref, coop_ref](qv::Game& g) {

@@ -53,8 +53,8 @@ void open_building(Game& g, std::string_view id) {
   } else if (id == "tower") {
     show_tower_choice(g);
   } else if (id == "guild") {
-    // The co-op menu arrives with co-op; until then the guild leads back to the hub.
-    g.hooks.render_screen(g, ScreenId::game_hub);
+    // The co-op screen (a build without co-op shows the hub again).
+    g.hooks.render_screen(g, ScreenId::multiplayer_lobby);
   }
 }
 

@@ -654,6 +654,8 @@ struct MultiplayerState {
   bool multiplayer_player_defeated = false;
   // The co-op status line shown on the co-op pages; re-expressed when the language changes.
   std::string multiplayer_status_message;
+  // The party chat is open (its input shown and focused).
+  bool multiplayer_chat_input_active = false;
 };
 
 template <StateOf<MultiplayerState> S, class F>
@@ -682,6 +684,7 @@ void visit_fields(S& s, F&& f) {
   f("multiplayer_local_turn_ready", s.multiplayer_local_turn_ready, UNSAVED);
   f("multiplayer_player_defeated", s.multiplayer_player_defeated, UNSAVED);
   f("multiplayer_status_message", s.multiplayer_status_message, UNSAVED);
+  f("multiplayer_chat_input_active", s.multiplayer_chat_input_active, UNSAVED);
 }
 
 }  // namespace qv

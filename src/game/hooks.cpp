@@ -112,6 +112,16 @@ ShellHooks default_shell_hooks() {
   h.broadcast_game_message = [](Game&, const Value&) { return false; };
   h.update_progress = [](Game&, const std::string&, int64_t, int64_t, int64_t, std::string_view, int64_t,
                          bool, bool) {};
+  h.latency_for_member = [](const Game&, int64_t) -> int64_t { return -1; };
+  h.primary_latency_ms = [](const Game&) -> int64_t { return -1; };
+  h.set_hovered_card = [](Game&, const Value&) {};
+  h.send_chat_message = [](Game&, std::string_view) { return false; };
+  h.leave_multiplayer_session = [](Game& g) {
+    g.hooks.leave_lobby(g);
+    g.run.game_mode = "single";
+    g.run.run_active = false;
+    g.hooks.render_screen(g, ScreenId::game_hub);
+  };
   h.refresh_connected_controller = [](Game&) {};
   h.on_joy_connection_changed = [](Game&, int64_t, bool) {};
   h.install_controller_hover = [](Game&, Control&) {};

@@ -24,6 +24,9 @@ class Node;
 class Control;
 struct InputEvent;
 
+// The longest chat line, in characters.
+inline constexpr size_t MAX_CHAT_TEXT_LENGTH = 240;
+
 struct ShellHooks {
   // Screens: the default sets `current_screen` and runs the teardown (a blank page). The main-menu
   // and hub ones also lift the pause; the hub one ends the run in memory.
@@ -93,6 +96,14 @@ struct ShellHooks {
   std::function<void(Game&, const std::string& character, int64_t floor, int64_t hp, int64_t max_hp,
                      std::string_view screen, int64_t block, bool turn_ready, bool defeated)>
       update_progress;
+  // The wire layer's questions (offline: nothing known, nothing sent). Latencies in ms: 0 for the
+  // local player, -1 when unknown.
+  std::function<int64_t(const Game&, int64_t steam_id)> latency_for_member;
+  std::function<int64_t(const Game&)> primary_latency_ms;
+  std::function<void(Game&, const Value& card)> set_hovered_card;
+  std::function<bool(Game&, std::string_view text)> send_chat_message;
+  // Leaves the lobby and shows the town hub (the co-op ending's and lobby page's "离开队伍").
+  std::function<void(Game&)> leave_multiplayer_session;
 
   // Joypad layer.
   std::function<void(Game&)> refresh_connected_controller;

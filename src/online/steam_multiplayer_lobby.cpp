@@ -224,10 +224,6 @@ void SteamMultiplayerService::set_lobby_state(const std::string& state) {
   lobby_state_changed.emit(state);
 }
 
-void SteamMultiplayerService::set_signal_handler(std::string_view name, std::function<void()> handler) {
-  signal_handlers_[std::string(name)] = std::move(handler);
-}
-
 std::string SteamMultiplayerService::localized(std::string_view source) const {
   return Localization::text(source, game_ ? std::string_view(game_->settings.language) : "zh_CN");
 }
@@ -971,6 +967,7 @@ void SteamMultiplayerService::refresh_members() {
       }
     }
     accept_member_sessions();
+    prune_departed_wire_state();
     // A guest whose owner changed judges the new owner at once.
     if (previous_owner != 0 && lobby_owner_id != previous_owner && !owner_followed(lobby_owner_id)) {
       leave_unfollowed_owner();
@@ -1156,18 +1153,26 @@ bool SteamMultiplayerService::send_control_message(const Value& message) {
 }
 
 void SteamMultiplayerService::on_lobby_chat_msg(const LobbyChatMsg& cb) {
-  if (!is_in_lobby() || cb.lobby != lobby_id || cb.text.empty()) return;
-  const std::optional<Value> message = decode_wire_message(cb.text, MAX_CHAT_ENTRY_BYTES);
-  if (!message) return;
+  if (!is_in_lobby() || cb.lobby != lobby_id) return;
+  receive_control_message(cb.sender, cb.text);
+}
+
+void SteamMultiplayerService::receive_control_message(SteamId sender, std::string_view text) {
+  if (!is_in_lobby() || !api_ || text.empty() || sender <= 0) return;
+  const std::optional<Value> message = decode_wire_message(text, MAX_CHAT_ENTRY_BYTES);
+  if (!message) {
+    log_debug("co-op: a lobby chat entry of {} did not decode; dropped", sender);
+    return;
+  }
   const std::string type = wire_text(*message, "type");
   if (type.rfind("private_auth_", 0) == 0) {
     // The password check travels peer to peer only; a broadcast copy would let others listen in.
     return;
   }
   if (type == "start_game") {
-    if (cb.sender != lobby_owner_id || cb.sender != api_->get_lobby_owner(lobby_id)) return;
-    if (!owner_followed(cb.sender)) return;
-    if (cb.sender == local_id_) return;  // the host accepted its own start when it sent it
+    if (sender != lobby_owner_id || sender != api_->get_lobby_owner(lobby_id)) return;
+    if (!owner_followed(sender)) return;
+    if (sender == local_id_) return;  // the host accepted its own start when it sent it
     GameStartConfig config;
     config.seed = wire_int(*message, "seed", 0);
     config.difficulty = std::clamp<int64_t>(wire_int(*message, "difficulty", 0), 0, MAX_DIFFICULTY);
@@ -1175,6 +1180,17 @@ void SteamMultiplayerService::on_lobby_chat_msg(const LobbyChatMsg& cb) {
     auto it = message->find("members");
     config.members = it != message->end() && it->is_array() ? *it : Value::array();
     accept_game_start(config);
+  } else if (type == "latency_ping") {
+    accept_latency_ping(sender, *message);
+  } else if (type == "latency_pong") {
+    accept_latency_pong(sender, *message);
+  } else if (type == "chat") {
+    accept_chat_message(sender, *message);
+  } else if (type == "game") {
+    // The sender delivered its own message to itself inside the send.
+    if (sender == local_id_) return;
+    if (!has_member(sender)) return;
+    deliver_game_envelope(sender, *message);
   }
 }
 
@@ -1232,9 +1248,10 @@ void SteamMultiplayerService::leave_deferred() {
   call_deferred([this] { leave_lobby(); });
 }
 
-void SteamMultiplayerService::process(double) {
-  if (!multiplayer_enabled_ || !api_ || !is_in_lobby()) return;
-  read_auth_channel();
+void SteamMultiplayerService::process(double delta) {
+  if (!multiplayer_enabled_ || !api_) return;
+  if (is_in_lobby()) read_auth_channel();
+  process_wire(delta);
 }
 
 void SteamMultiplayerService::read_auth_channel() {
@@ -1406,7 +1423,7 @@ void SteamMultiplayerService::leave_lobby() {
 }
 
 void SteamMultiplayerService::reset_lobby(bool emit_change) {
-  // The wire layer's state (hovered card, cursor sequences, channel 9) joins this step with it.
+  reset_wire_state();
   if (api_) {
     for (SteamId id : accepted_sessions_) api_->close_p2p_channel(id, AUTH_CHANNEL);
   }
@@ -1507,6 +1524,26 @@ void SteamMultiplayerService::install(Game& g) {
     if (auto* s = self.get())
       s->update_progress(character, floor, hp, max_hp, screen, block, turn_ready, defeated);
   };
+  // The wire layer's slots.
+  h.broadcast_game_message = [self](Game&, const Value& payload) {
+    auto* s = self.get();
+    return s && s->broadcast_game_message(payload);
+  };
+  h.latency_for_member = [self](const Game&, int64_t id) -> int64_t {
+    auto* s = self.get();
+    return s ? s->latency_for_member(id) : -1;
+  };
+  h.primary_latency_ms = [self](const Game&) -> int64_t {
+    auto* s = self.get();
+    return s ? s->primary_latency_ms() : -1;
+  };
+  h.set_hovered_card = [self](Game&, const Value& card) {
+    if (auto* s = self.get()) s->set_hovered_card(card);
+  };
+  h.send_chat_message = [self](Game&, std::string_view text) {
+    auto* s = self.get();
+    return s && s->send_chat_message(text);
+  };
   // Each name binds the service's signal of that name to the root's handler, once.
   auto key_for = [](std::string_view name) { return "_on_multiplayer_" + std::string(name); };
   h.multiplayer_signal_connected = [self, &g, key_for](std::string_view name) {
@@ -1523,6 +1560,9 @@ void SteamMultiplayerService::install(Game& g) {
     if (name == "invite_picker_requested") return s->invite_picker_requested.is_connected(root, key);
     if (name == "lobby_list_updated") return s->lobby_list_updated.is_connected(root, key);
     if (name == "private_auth_changed") return s->private_auth_changed.is_connected(root, key);
+    if (name == "chat_message_received") return s->chat_message_received.is_connected(root, key);
+    if (name == "game_message_received") return s->game_message_received.is_connected(root, key);
+    if (name == "latency_updated") return s->latency_updated.is_connected(root, key);
     return false;
   };
   h.connect_multiplayer_signal = [self, key_for](Game& game, std::string_view name) {
@@ -1530,32 +1570,65 @@ void SteamMultiplayerService::install(Game& g) {
     Control* root = game.nodes.root.get();
     if (!s || !root) return;
     const std::string key = key_for(name);
-    const std::string signal(name);
-    auto handler = [self, signal] {
-      auto* svc = self.get();
-      if (!svc) return;
-      auto it = svc->signal_handlers_.find(signal);
-      if (it != svc->signal_handlers_.end() && it->second) it->second();
-    };
-    // The handlers of the co-op screens take their arguments from the service when they run.
+    // Each handler is looked up when it runs, so the events may be installed after the binding.
     if (name == "availability_changed")
-      s->availability_changed.connect(root, key, [handler](bool, std::string) { handler(); });
+      s->availability_changed.connect(root, key, [self](bool ok, std::string message) {
+        if (auto* svc = self.get(); svc && svc->handlers.availability_changed)
+          svc->handlers.availability_changed(ok, message);
+      });
     if (name == "lobby_state_changed")
-      s->lobby_state_changed.connect(root, key, [handler](std::string) { handler(); });
+      s->lobby_state_changed.connect(root, key, [self](std::string state) {
+        if (auto* svc = self.get(); svc && svc->handlers.lobby_state_changed)
+          svc->handlers.lobby_state_changed(state);
+      });
     if (name == "members_changed")
-      s->members_changed.connect(root, key, [handler](std::vector<LobbyMember>) { handler(); });
-    if (name == "lobby_error") s->lobby_error.connect(root, key, [handler](std::string) { handler(); });
+      s->members_changed.connect(root, key, [self](std::vector<LobbyMember>) {
+        if (auto* svc = self.get(); svc && svc->handlers.members_changed) svc->handlers.members_changed();
+      });
+    if (name == "lobby_error")
+      s->lobby_error.connect(root, key, [self](std::string message) {
+        if (auto* svc = self.get(); svc && svc->handlers.lobby_error) svc->handlers.lobby_error(message);
+      });
     if (name == "game_start_received")
-      s->game_start_received.connect(root, key, [handler](GameStartConfig) { handler(); });
+      s->game_start_received.connect(root, key, [self](GameStartConfig config) {
+        if (auto* svc = self.get(); svc && svc->handlers.game_start_received)
+          svc->handlers.game_start_received(config);
+      });
     if (name == "invite_received")
-      s->invite_received.connect(root, key, [handler](SteamId, SteamId) { handler(); });
-    if (name == "invite_picker_requested") {
-      s->invite_picker_requested.connect(root, key, [handler](std::vector<InvitableFriend>) { handler(); });
-    }
+      s->invite_received.connect(root, key, [self](SteamId from, SteamId lobby) {
+        if (auto* svc = self.get(); svc && svc->handlers.invite_received)
+          svc->handlers.invite_received(from, lobby);
+      });
+    if (name == "invite_picker_requested")
+      s->invite_picker_requested.connect(root, key, [self](std::vector<InvitableFriend> friends) {
+        if (auto* svc = self.get(); svc && svc->handlers.invite_picker_requested)
+          svc->handlers.invite_picker_requested(friends);
+      });
     if (name == "lobby_list_updated")
-      s->lobby_list_updated.connect(root, key, [handler](std::vector<LobbyInfo>) { handler(); });
+      s->lobby_list_updated.connect(root, key, [self](std::vector<LobbyInfo>) {
+        if (auto* svc = self.get(); svc && svc->handlers.lobby_list_updated)
+          svc->handlers.lobby_list_updated();
+      });
     if (name == "private_auth_changed")
-      s->private_auth_changed.connect(root, key, [handler](std::string) { handler(); });
+      s->private_auth_changed.connect(root, key, [self](std::string state) {
+        if (auto* svc = self.get(); svc && svc->handlers.private_auth_changed)
+          svc->handlers.private_auth_changed(state);
+      });
+    if (name == "chat_message_received")
+      s->chat_message_received.connect(root, key, [self](SteamId from, std::string text) {
+        if (auto* svc = self.get(); svc && svc->handlers.chat_message_received)
+          svc->handlers.chat_message_received(from, text);
+      });
+    if (name == "game_message_received")
+      s->game_message_received.connect(root, key, [self](SteamId from, Value payload) {
+        if (auto* svc = self.get(); svc && svc->handlers.game_message_received)
+          svc->handlers.game_message_received(from, payload);
+      });
+    if (name == "latency_updated")
+      s->latency_updated.connect(root, key, [self](SteamId id, int64_t ms) {
+        if (auto* svc = self.get(); svc && svc->handlers.latency_updated)
+          svc->handlers.latency_updated(id, ms);
+      });
   };
 }
 

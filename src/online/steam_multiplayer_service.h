@@ -26,8 +26,10 @@
 #include "core/value.h"
 #include "game/distribution.h"
 #include "game/lobby_member.h"
+#include "online/coop_menu.h"
 #include "online/project_settings.h"
 #include "online/steam_api.h"
+#include "platform/geometry.h"
 #include "platform/node.h"
 #include "platform/signal.h"
 
@@ -81,6 +83,23 @@ class SteamMultiplayerService : public Node {
   static constexpr std::string_view PASSED_MEMBERS_KEY = "passed_members";
   static const std::vector<std::string>& VALID_CHARACTERS();
 
+  // The wire layer.
+  static constexpr int GAME_MESSAGE_RING_SIZE = 16;
+  static constexpr std::string_view GAME_MESSAGE_SLOT_PREFIX = "game_msg_";
+  static constexpr std::string_view CARD_COMMIT_SNAPSHOT_PREFIX = "game_card_commit_";
+  static constexpr double GAME_MESSAGE_POLL_INTERVAL = 0.2;
+  static constexpr double LATENCY_PING_INTERVAL = 2.0;
+  static constexpr uint64_t LATENCY_STALE_MSEC = 7000;
+  static constexpr int64_t LATENCY_MIN_MS = 1;
+  static constexpr int64_t LATENCY_MAX_MS = 9999;
+  static constexpr size_t MAX_CHAT_TEXT_LENGTH = 240;
+  static constexpr int CURSOR_CHANNEL = 9;
+  static constexpr size_t CURSOR_PACKET_MAX_BYTES = 512;
+  static constexpr int CURSOR_PACKETS_PER_FRAME = 64;
+  static constexpr size_t HOVERED_CARD_ID_MAX_CHARS = 128;
+  static const std::vector<std::string>& GAME_MESSAGE_KINDS();
+  static const std::vector<std::string>& CRITICAL_GAME_MESSAGE_KINDS();
+
   SteamMultiplayerService(const Distribution& distribution, const ProjectSettings& settings,
                           SteamService* steam);
   ~SteamMultiplayerService() override;
@@ -89,8 +108,24 @@ class SteamMultiplayerService : public Node {
   void install(Game& g);
   // The launch tokens: process arguments, then what followed "--"; read once, after configuring.
   void set_launch_tokens(std::vector<std::string> tokens) { launch_tokens_ = std::move(tokens); }
-  // The handler bound to a co-op signal name by the root (until their screens exist: none).
-  void set_signal_handler(std::string_view name, std::function<void()> handler);
+  // The game's side of the twelve signals the root binds by name (filled by the co-op events;
+  // an empty one does nothing).
+  struct SignalHandlers {
+    std::function<void(bool, const std::string&)> availability_changed;
+    std::function<void(const std::string&)> lobby_state_changed;
+    std::function<void()> members_changed;
+    std::function<void(const std::string&)> lobby_error;
+    std::function<void(const GameStartConfig&)> game_start_received;
+    std::function<void(SteamId, SteamId)> invite_received;
+    std::function<void(const std::vector<InvitableFriend>&)> invite_picker_requested;
+    std::function<void()> lobby_list_updated;
+    std::function<void(const std::string&)> private_auth_changed;
+    std::function<void(SteamId, const std::string&)> chat_message_received;
+    std::function<void(SteamId, const Value&)> game_message_received;
+    std::function<void(SteamId, int64_t)> latency_updated;
+  };
+  SignalHandlers handlers;
+  Game* game() const { return game_; }
 
   // --- Public state ------------------------------------------------------------------------
   bool available = false;
@@ -116,6 +151,19 @@ class SteamMultiplayerService : public Node {
   Signal<std::vector<InvitableFriend>> invite_picker_requested;
   Signal<std::vector<LobbyInfo>> lobby_list_updated;
   Signal<std::string> private_auth_changed;
+  // The wire layer's.
+  Signal<SteamId, Value> game_message_received;
+  Signal<SteamId, std::string> chat_message_received;
+  Signal<SteamId, int64_t> latency_updated;
+  Signal<SteamId, Vec2, bool> cursor_received;
+  Signal<SteamId, Value> hovered_card_received;
+
+  // The co-op screen's typed texts and sub-view, kept between its renders.
+  CoopMenuState menu;
+
+  // The record of the card under the local pointer, and a counter raised whenever it changes.
+  Value local_hovered_card = Value::object();
+  int64_t hovered_card_revision = 0;
 
   // --- Queries -----------------------------------------------------------------------------
   bool is_in_lobby() const { return lobby_id > 0; }
@@ -171,6 +219,9 @@ class SteamMultiplayerService : public Node {
                        bool defeated = false);
   void request_lobby_refresh();
   bool send_control_message(const Value& message);
+  // One lobby chat entry as it arrives, stamped with its sender: decoded strictly, then dispatched
+  // by its type. Anything that does not decode is dropped and changes nothing.
+  void receive_control_message(SteamId sender, std::string_view text);
   bool accept_game_start(const GameStartConfig& config);
 
   // Room codes.
@@ -179,6 +230,25 @@ class SteamMultiplayerService : public Node {
   // The lobby id the launch tokens name (0 for none).
   static SteamId extract_lobby_id_from_launch_tokens(const std::vector<std::string>& tokens);
   std::string lobby_join_failure_message(int response) const;
+
+  // --- Wire layer --------------------------------------------------------------------------
+  static bool is_critical_game_payload(const Value& payload);
+  static std::string game_message_slot_key(int64_t sequence);
+  static std::string card_commit_snapshot_key(SteamId owner_id);
+  static std::string sanitize_chat_text(std::string_view raw);
+  // Sends one game message to every member, the sender included (delivered to it before this
+  // returns, so handlers run nested and may broadcast again).
+  bool broadcast_game_message(const Value& payload);
+  bool publish_card_commit_snapshot(const Value& payload);
+  Value card_commit_snapshot(SteamId owner_id) const;
+  int64_t latency_for_member(SteamId member) const;
+  int64_t primary_latency_ms() const;
+  bool send_chat_message(std::string_view raw);
+  void set_hovered_card(const Value& card);
+  void send_cursor_position(Vec2 position, bool shown);
+  bool cursor_peer_allowed(SteamId member) const;
+  // The local game-message counter (0 outside a lobby).
+  int64_t game_message_counter() const { return game_msg_counter_; }
 
   void enter_tree() override;
   void exit_tree() override;
@@ -231,6 +301,31 @@ class SteamMultiplayerService : public Node {
   void on_join_requested(const GameLobbyJoinRequested& cb);
   void on_p2p_session_request(const P2PSessionRequest& cb);
 
+  // Wire layer internals.
+  struct Receiving {
+    int64_t last_in_order = 0;
+    std::map<int64_t, Value> pending;
+    int64_t highest_critical = 0;
+    std::set<int64_t> delivered_critical;
+  };
+  void process_wire(double delta);
+  void reset_wire_state();
+  void prune_departed_wire_state();
+  bool game_sender_allowed(SteamId sender) const;
+  void deliver_game_envelope(SteamId sender, const Value& envelope);
+  void flush_pending_game_envelopes(SteamId sender);
+  void emit_game_envelope(SteamId sender, int64_t sequence, const Value& payload);
+  void poll_member_game_messages();
+  void poll_critical_game_messages();
+  bool send_latency_probe();
+  void accept_latency_ping(SteamId sender, const Value& message);
+  void accept_latency_pong(SteamId sender, const Value& message);
+  void prune_old_latency_probes(uint64_t now);
+  void expire_stale_latencies();
+  void poll_cursor_packets();
+  void accept_cursor_packet(SteamId sender, const Value& packet);
+  void accept_chat_message(SteamId sender, const Value& message);
+
   void after_seconds(double seconds, std::function<void()> fn);
   std::string localized(std::string_view source) const;
 
@@ -238,7 +333,6 @@ class SteamMultiplayerService : public Node {
   ProjectSettings settings_;
   SteamService* steam_;
   Game* game_ = nullptr;
-  std::map<std::string, std::function<void()>, std::less<>> signal_handlers_;
 
   SteamApi* api_ = nullptr;
   SteamId local_id_ = 0;
@@ -268,6 +362,18 @@ class SteamMultiplayerService : public Node {
   bool passed_seen_ = false;
   std::string published_passed_;
   std::set<SteamId> accepted_sessions_;
+
+  // Wire layer state.
+  int64_t game_msg_counter_ = 0;
+  double poll_timer_ = 0.0;
+  double ping_timer_ = LATENCY_PING_INTERVAL;
+  std::map<SteamId, Receiving> receiving_;
+  std::map<SteamId, int64_t> latency_ms_;
+  std::map<SteamId, uint64_t> latency_measured_at_;
+  std::map<int64_t, uint64_t> ping_sent_at_;
+  int64_t ping_nonce_counter_ = 0;  // grows for the life of the service
+  int64_t cursor_counter_ = 0;      // likewise
+  std::map<SteamId, int64_t> cursor_seq_;
 };
 
 }  // namespace qv

@@ -8,6 +8,8 @@
 #include "game/game.h"
 #include "platform/controls/button.h"
 #include "platform/controls/label.h"
+#include "shell/coop_chat.h"
+#include "shell/coop_latency.h"
 #include "shell/widget_kit.h"
 
 namespace qv {
@@ -98,6 +100,9 @@ void add_header(Game& g, std::string_view title, std::string_view subtitle) {
   }
 
   add_rule(g, 86);
+  // Co-op runs only: the latency line and the party chat.
+  add_multiplayer_live_latency_hud(g);
+  add_multiplayer_chat_panel(g);
 }
 
 }  // namespace qv

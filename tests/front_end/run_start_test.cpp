@@ -298,7 +298,9 @@ const std::set<std::string> UNTOUCHED_COOP_FIELDS = {
     "multiplayer_map_seed", "multiplayer_round_number", "multiplayer_round_retaliation_raw",
     "multiplayer_round_unblocked_strength", "multiplayer_chat_messages",
     // The lobby's status line: the co-op game start clears it itself before the run starts.
-    "multiplayer_status_message"};
+    "multiplayer_status_message",
+    // Whether the party chat is open: kept like its history, across run screens.
+    "multiplayer_chat_input_active"};
 // Combat fields run start sets; every other combat field is left for combat start.
 const std::set<std::string> RESET_COMBAT_FIELDS = {
     "priest_faith",           "priest_faith_entry_hp",

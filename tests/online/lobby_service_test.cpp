@@ -2,99 +2,20 @@
 // the start, pass marks across a migration, and the search time-out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/localization.h"
+#include "game/game.h"
+#include "lobby_fixture.h"
 #include "online/coop_auth.h"
-#include "online/inprocess/inprocess_steam.h"
-#include "online/steam_multiplayer_service.h"
-#include "online/steam_service.h"
 #include "online/wire_encoding.h"
-#include "support/headless_driver.h"
 
 namespace qv::test {
 namespace {
-
-struct Member {
-  InProcessSteamApi* api = nullptr;
-  SteamService* steam = nullptr;
-  SteamMultiplayerService* coop = nullptr;
-  std::vector<std::string> errors;
-  std::vector<std::string> auth_states;
-  std::vector<GameStartConfig> starts;
-  int members_changed = 0;
-};
-
-class LobbyFixture : public ::testing::Test {
- protected:
-  LobbyFixture() {
-    // Every chat entry and packet passes here, so a test can see who receives what.
-    net.faults.choose = [this](SteamId to, const Value& e) {
-      traffic.push_back({to, e});
-      return FaultPlan::Fault::none;
-    };
-  }
-
-  Member& add(const std::string& name) {
-    Distribution d;
-    d.STEAM_ENABLED = true;
-    d.MULTIPLAYER_ENABLED = true;
-    ProjectSettings settings;
-    settings.steam_app_id = 480;
-    settings.version = "0.1.0";
-    auto api = net.make_member(name);
-    auto m = std::make_unique<Member>();
-    m->api = api.get();
-    m->steam = driver.root()->add_child(std::make_unique<SteamService>(d, settings, std::move(api)));
-    m->coop = driver.root()->add_child(std::make_unique<SteamMultiplayerService>(d, settings, m->steam));
-    Member* raw = m.get();
-    m->coop->lobby_error.connect([raw](std::string e) { raw->errors.push_back(e); });
-    m->coop->private_auth_changed.connect([raw](std::string s) { raw->auth_states.push_back(s); });
-    m->coop->game_start_received.connect([raw](GameStartConfig c) { raw->starts.push_back(c); });
-    m->coop->members_changed.connect([raw](std::vector<LobbyMember>) { ++raw->members_changed; });
-    members.push_back(std::move(m));
-    step(2);
-    return *raw;
-  }
-
-  void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      net.advance(driver.delta());
-      driver.step();
-    }
-  }
-  void seconds(double s) { step(static_cast<int>(s / driver.delta()) + 1); }
-
-  Member& private_host(const std::string& password = "qv-4821") {
-    Member& host = add("host");
-    EXPECT_TRUE(host.coop->create_private_lobby(password));
-    step(3);
-    EXPECT_EQ(host.coop->lobby_state, "lobby");
-    return host;
-  }
-  void join_by_code(Member& m, const Member& host, const std::string& password) {
-    const std::string spaced =
-        " " + host.coop->private_room_code.substr(0, 3) + " " + host.coop->private_room_code.substr(3) + " ";
-    EXPECT_TRUE(m.coop->join_private_lobby(spaced, password));
-    seconds(1.0);
-  }
-  void ready_all() {
-    for (auto& m : members) {
-      if (m->coop->is_in_lobby()) m->coop->set_local_ready(true);
-    }
-    step(3);
-  }
-
-  struct Seen {
-    SteamId to;
-    Value event;
-  };
-  HeadlessDriver driver;
-  InProcessSteamNetwork net{17};
-  std::vector<std::unique_ptr<Member>> members;
-  std::vector<Seen> traffic;
-};
 
 TEST_F(LobbyFixture, PrivateRoomDataAndCode) {
   Member& host = private_host();
@@ -316,6 +237,235 @@ TEST_F(LobbyFixture, MembersChangedOnlyOnRealChanges) {
   ASSERT_TRUE(net.force_join(y.coop->local_steam_id(), host.coop->lobby_id));
   step(3);
   EXPECT_EQ(host.coop->member_count(), 3);
+}
+
+TEST_F(LobbyFixture, CreationErrors) {
+  Member& m = add("m");
+  // Too short a password is refused before anything reaches the platform.
+  EXPECT_FALSE(m.coop->create_private_lobby("abc"));
+  ASSERT_EQ(m.errors.size(), 1u);
+  EXPECT_EQ(m.errors.back(), "私人房间密码至少需要4位");
+  EXPECT_EQ(m.coop->lobby_state, "idle");
+  // Four characters, not four bytes.
+  EXPECT_TRUE(m.coop->create_private_lobby("密码密码"));
+  // A second creation while one is on its way returns false and says nothing.
+  EXPECT_FALSE(m.coop->create_public_lobby());
+  EXPECT_EQ(m.errors.size(), 1u);
+  step(3);
+  ASSERT_EQ(m.coop->lobby_state, "lobby");
+  EXPECT_FALSE(m.coop->create_public_lobby());
+  EXPECT_EQ(m.errors.size(), 1u);
+  m.coop->leave_lobby();
+  // The platform's refusal resets the state and tells the player.
+  m.api->faults.fail_create_lobby = true;
+  EXPECT_TRUE(m.coop->create_public_lobby());
+  step(2);
+  EXPECT_EQ(m.coop->lobby_state, "idle");
+  EXPECT_EQ(m.errors.back(), "创建Steam房间失败");
+  EXPECT_FALSE(m.coop->is_in_lobby());
+}
+
+TEST_F(LobbyFixture, PublicRoomHasNoCode) {
+  Member& m = add("m");
+  ASSERT_TRUE(m.coop->create_public_lobby());
+  step(3);
+  EXPECT_EQ(m.coop->get_lobby_data("private_room"), "0");
+  EXPECT_EQ(m.coop->get_lobby_data("room_code"), "");
+  EXPECT_EQ(m.coop->get_lobby_data("passed_members"), "");
+  EXPECT_EQ(m.coop->private_auth_state, "not_required");
+}
+
+// Our backends answer the creation before the creator's entry; another platform may not. Either
+// way the creator ends as the checked owner of its room, with its code, digest and version.
+TEST_F(LobbyFixture, CreatorKeepsItsRoomInEitherCallbackOrder) {
+  for (const bool entry_first : {false, true}) {
+    SCOPED_TRACE(entry_first ? "entry first" : "creation first");
+    traffic.clear();
+    Member& host = add("host");
+    host.api->faults.entry_before_creation = entry_first;
+    ASSERT_TRUE(host.coop->create_private_lobby("qv-4821"));
+    step(3);
+    ASSERT_EQ(host.coop->lobby_state, "lobby");
+    EXPECT_TRUE(host.coop->is_host());
+    EXPECT_EQ(host.coop->private_auth_state, "authenticated");
+    EXPECT_EQ(host.coop->private_room_code.size(), 6u);
+    EXPECT_EQ(host.coop->get_lobby_data("room_code"), host.coop->private_room_code);
+    EXPECT_EQ(host.coop->get_lobby_data("game_version"), "0.1.0");
+    EXPECT_TRUE(host.errors.empty());
+    // The digest is there: a guest with the password passes, one without does not.
+    Member& good = add("good");
+    join_by_code(good, host, "qv-4821");
+    EXPECT_EQ(good.coop->private_auth_state, "authenticated");
+    Member& bad = add("bad");
+    join_by_code(bad, host, "qv-0000");
+    seconds(0.5);
+    EXPECT_FALSE(bad.coop->is_in_lobby());
+    host.coop->leave_lobby();
+    good.coop->leave_lobby();
+    step(2);
+  }
+}
+
+TEST_F(LobbyFixture, RoomOfAnotherVersionFoundByCodeIsNotJoined) {
+  Member& host = add("host", "0.2.0");
+  ASSERT_TRUE(host.coop->create_private_lobby("qv-4821"));
+  step(3);
+  Member& guest = add("guest");
+  // A plain search filters the other version out...
+  ASSERT_TRUE(guest.coop->find_lobbies());
+  step(3);
+  EXPECT_EQ(guest.coop->lobby_search_state, "ready");
+  EXPECT_TRUE(guest.coop->lobby_search_results.empty());
+  // ... a search by code finds it and refuses it without joining.
+  join_by_code(guest, host, "qv-4821");
+  EXPECT_FALSE(guest.coop->is_in_lobby());
+  EXPECT_EQ(guest.coop->lobby_state, "idle");
+  ASSERT_FALSE(guest.errors.empty());
+  EXPECT_EQ(guest.errors.back(), "房间版本与当前游戏不兼容");
+  EXPECT_EQ(host.coop->member_count(), 1);
+  // An unknown code.
+  ASSERT_TRUE(guest.coop->join_private_lobby("999999", "qv-4821"));
+  seconds(1.0);
+  EXPECT_EQ(guest.errors.back(), "找不到该私人房间");
+}
+
+TEST_F(LobbyFixture, KickedByChatUpdateOrByKickCallback) {
+  struct Case {
+    const char* name;
+    bool kick_callback;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {{"member update", false, {}}, {"kick", true, {"已离开Steam房间"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Member& host = add("host");
+    ASSERT_TRUE(host.coop->create_public_lobby());
+    step(3);
+    Member& guest = add("guest");
+    ASSERT_TRUE(guest.coop->join_lobby(host.coop->lobby_id));
+    step(3);
+    ASSERT_EQ(guest.coop->lobby_state, "lobby");
+    const SteamId lobby = host.coop->lobby_id;
+    if (c.kick_callback) {
+      guest.api->raise(LobbyKicked{lobby, host.coop->local_steam_id(), false});
+    } else {
+      guest.api->raise(
+          LobbyChatUpdate{lobby, guest.coop->local_steam_id(), host.coop->local_steam_id(), MEMBER_KICKED});
+    }
+    step(2);
+    EXPECT_FALSE(guest.coop->is_in_lobby());
+    EXPECT_EQ(guest.coop->lobby_state, "idle");
+    EXPECT_EQ(guest.errors, c.errors);
+    // A kick of another lobby is no concern of this one.
+    EXPECT_TRUE(host.coop->is_in_lobby());
+  }
+}
+
+TEST_F(LobbyFixture, LocalLeaveSaysNothing) {
+  Member& host = add("host");
+  ASSERT_TRUE(host.coop->create_public_lobby());
+  step(3);
+  Member& guest = add("guest");
+  ASSERT_TRUE(guest.coop->join_lobby(host.coop->lobby_id));
+  step(3);
+  guest.coop->leave_lobby();
+  step(3);
+  EXPECT_TRUE(guest.errors.empty());
+  EXPECT_EQ(host.coop->member_count(), 1);
+  EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(LobbyFixture, InviteOverlayAndPicker) {
+  Member& host = add("host");
+  std::vector<std::vector<InvitableFriend>> pickers;
+  host.coop->invite_picker_requested.connect([&](std::vector<InvitableFriend> f) { pickers.push_back(f); });
+  // Outside a lobby there is nobody to invite to.
+  EXPECT_FALSE(host.coop->open_invite_overlay());
+  EXPECT_EQ(host.errors.back(), "请先创建Steam房间");
+  ASSERT_TRUE(host.coop->create_public_lobby());
+  step(3);
+  Member& b = add("Player10");
+  Member& a = add("Player9");
+  (void)a;
+  // The overlay when the platform offers it and it is on...
+  host.api->set_overlay_enabled(true);
+  EXPECT_TRUE(host.coop->open_invite_overlay());
+  EXPECT_EQ(host.api->overlay_invites(), 1);
+  EXPECT_TRUE(pickers.empty());
+  // ... else our own picker, with natural name order (9 before 10) and members left out.
+  host.api->set_overlay_enabled(false);
+  EXPECT_TRUE(host.coop->open_invite_overlay());
+  host.api->set_overlay_enabled(true);
+  host.api->withhold(SteamFeature::invite_overlay);
+  EXPECT_TRUE(host.coop->open_invite_overlay());
+  EXPECT_EQ(host.api->overlay_invites(), 1);
+  ASSERT_EQ(pickers.size(), 2u);
+  ASSERT_EQ(pickers[0].size(), 2u);
+  EXPECT_EQ(pickers[0][0].name, "Player9");
+  EXPECT_EQ(pickers[0][1].name, "Player10");
+  // An invitation the invitee accepts brings it in.
+  ASSERT_TRUE(host.coop->invite_friend_to_lobby(b.coop->local_steam_id()));
+  step(2);
+  std::vector<std::pair<SteamId, SteamId>> invites;
+  b.coop->invite_received.connect([&](SteamId from, SteamId lobby) { invites.push_back({from, lobby}); });
+  ASSERT_TRUE(net.accept_invite(b.coop->local_steam_id()));
+  step(4);
+  ASSERT_EQ(invites.size(), 1u);
+  EXPECT_EQ(invites[0].second, host.coop->lobby_id);
+  EXPECT_TRUE(b.coop->is_in_lobby());
+  EXPECT_EQ(host.coop->member_count(), 2);
+  // Once started, nobody new is invited; without the platform's invitation call, neither.
+  host.api->withhold(SteamFeature::lobby_invite);
+  EXPECT_FALSE(host.coop->invite_friend_to_lobby(a.coop->local_steam_id()));
+  EXPECT_EQ(host.errors.back(), "Steam邀请发送失败");
+  b.coop->set_local_ready(true);
+  host.coop->set_local_ready(true);
+  step(3);
+  ASSERT_TRUE(host.coop->start_lobby_game());
+  EXPECT_FALSE(host.coop->open_invite_overlay());
+  EXPECT_EQ(host.errors.back(), "本局已经开始，暂时无法邀请新队员");
+}
+
+// A guest whose start message never arrived starts from the lobby data alone, with the exact seed.
+TEST_F(LobbyFixture, LateGuestStartsFromLobbyDataWithTheExactSeed) {
+  Member& host = add("host");
+  ASSERT_TRUE(host.coop->create_public_lobby());
+  step(3);
+  Member& guest = add("guest");
+  ASSERT_TRUE(guest.coop->join_lobby(host.coop->lobby_id));
+  step(3);
+  ready_all();
+  const SteamId guest_id = guest.coop->local_steam_id();
+  net.faults.choose = [guest_id](SteamId to, const Value& e) {
+    const bool start = e.value("text", std::string()).find("start_game") != std::string::npos;
+    return to == guest_id && start ? FaultPlan::Fault::drop : FaultPlan::Fault::none;
+  };
+  ASSERT_TRUE(host.coop->start_lobby_game());
+  step(4);
+  ASSERT_EQ(host.starts.size(), 1u);
+  ASSERT_EQ(guest.starts.size(), 1u);
+  EXPECT_EQ(guest.starts[0].seed, host.starts[0].seed);
+  EXPECT_GT(guest.starts[0].seed, int64_t{1} << 53);
+  EXPECT_EQ(guest.coop->lobby_state, "running");
+}
+
+TEST_F(LobbyFixture, NumberedTextsAreLocalizedThenFilled) {
+  const std::string dir = ::testing::TempDir() + "qv_lobby_texts";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/t.json")
+      << R"js({"私人房间密码至少需要%d位": {"en": "The password needs %d characters"},
+    "无法加入Steam房间（错误 %d）": {"en": "Cannot join (error %d)"}})js";
+  ASSERT_TRUE(Localization::load_tables(dir));
+  Game g;
+  g.settings.language = "en";
+  Member& m = add("m");
+  m.coop->install(g);
+  EXPECT_FALSE(m.coop->create_private_lobby("abc"));
+  m.api->faults.enter_response = 5;
+  ASSERT_TRUE(m.coop->join_lobby(LOBBY_ID_BASE + 99));
+  step(2);
+  Localization::reset_tables();
+  EXPECT_EQ(m.errors, (std::vector<std::string>{"The password needs 4 characters", "Cannot join (error 5)"}));
 }
 
 }  // namespace

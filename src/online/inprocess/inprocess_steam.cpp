@@ -302,6 +302,20 @@ bool InProcessSteamApi::join_lobby(SteamId lobby) {
   return LobbyClient::join_lobby(lobby);
 }
 
+void InProcessSteamApi::receive(const Value& event) {
+  const std::string type = event.is_object() ? event.value("type", std::string()) : std::string();
+  if (faults.entry_before_creation && type == "created") {
+    held_creation_ = event;
+    return;
+  }
+  apply_event(event);
+  if (type == "enter" && !held_creation_.is_null()) {
+    const Value created = std::move(held_creation_);
+    held_creation_ = Value();
+    apply_event(created);
+  }
+}
+
 OpResult InProcessSteamApi::transmit(const Value& op) {
   if (!network_ || user_ == 0) return OpResult::refused;
   return network_->submit(user_, op);

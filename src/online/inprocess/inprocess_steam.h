@@ -105,6 +105,8 @@ struct MemberFaults {
   bool search_never_answers = false;
   int init_code = INIT_OK;
   std::string init_message;
+  // The creator's entry reaches it before the creation's answer (another platform's order).
+  bool entry_before_creation = false;
 };
 
 class InProcessSteamApi final : public LobbyClient {
@@ -117,6 +119,8 @@ class InProcessSteamApi final : public LobbyClient {
   void withhold(SteamFeature feature) { withheld_.insert(feature); }
   void set_overlay_enabled(bool enabled) { overlay_enabled_ = enabled; }
   void set_launch_command_line(std::string text) { launch_command_line_ = std::move(text); }
+  // A callback as if the platform raised it (kicks and the like, which no member can cause here).
+  void raise(SteamCallback cb) { post(std::move(cb)); }
 
   // What the member has told the platform.
   const std::map<std::string, std::string>& rich_presence() const { return presence_; }
@@ -148,7 +152,7 @@ class InProcessSteamApi final : public LobbyClient {
 
  private:
   friend class InProcessSteamNetwork;
-  void receive(const Value& event) { apply_event(event); }
+  void receive(const Value& event);
   void cut_off() {
     user_ = 0;
     forget_all();
@@ -167,6 +171,7 @@ class InProcessSteamApi final : public LobbyClient {
   int presence_calls_ = 0;
   int store_calls_ = 0;
   int overlay_invites_ = 0;
+  Value held_creation_;  // with entry_before_creation: the answer waiting for the entry
 };
 
 }  // namespace qv
