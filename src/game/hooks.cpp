@@ -116,12 +116,6 @@ ShellHooks default_shell_hooks() {
   h.primary_latency_ms = [](const Game&) -> int64_t { return -1; };
   h.set_hovered_card = [](Game&, const Value&) {};
   h.send_chat_message = [](Game&, std::string_view) { return false; };
-  h.leave_multiplayer_session = [](Game& g) {
-    g.hooks.leave_lobby(g);
-    g.run.game_mode = "single";
-    g.run.run_active = false;
-    g.hooks.render_screen(g, ScreenId::game_hub);
-  };
   h.refresh_connected_controller = [](Game&) {};
   h.on_joy_connection_changed = [](Game&, int64_t, bool) {};
   h.install_controller_hover = [](Game&, Control&) {};

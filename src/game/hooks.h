@@ -74,7 +74,8 @@ struct ShellHooks {
   // Co-op: offline, never in a lobby.
   std::function<bool(const Game&)> is_in_lobby;
   std::function<void(Game&)> leave_lobby;
-  // Leaves the co-op party for the town hub (default: `leave_lobby`, the run ends single-player).
+  // Leaves the co-op party for the town hub (the co-op ending's and lobby page's "离开队伍";
+  // default: `leave_lobby`, the run ends single-player).
   std::function<void(Game&)> leave_multiplayer_session;
   std::function<int64_t(const Game&)> member_count;
   std::function<void(Game&)> sync_multiplayer_progress;
@@ -102,8 +103,6 @@ struct ShellHooks {
   std::function<int64_t(const Game&)> primary_latency_ms;
   std::function<void(Game&, const Value& card)> set_hovered_card;
   std::function<bool(Game&, std::string_view text)> send_chat_message;
-  // Leaves the lobby and shows the town hub (the co-op ending's and lobby page's "离开队伍").
-  std::function<void(Game&)> leave_multiplayer_session;
 
   // Joypad layer.
   std::function<void(Game&)> refresh_connected_controller;
