@@ -138,6 +138,8 @@ class StateHash {
 uint64_t run_state_hash(const Game& g) {
   StateHash h;
   auto each = [&h](std::string_view name, const auto& field, FieldInfo) {
+    // The rest record's cache key hashes the card numbers, which a copy numbers afresh.
+    if (name == "combat_rest_digest") return;
     h.text(name);
     h.field(field);
   };
