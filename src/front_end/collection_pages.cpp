@@ -16,6 +16,7 @@
 #include "profile/collection_enemies.h"
 #include "profile/discovery.h"
 #include "render/ink_canvas.h"
+#include "shell/controller_devices.h"
 #include "shell/widget_kit.h"
 
 namespace qv {
@@ -263,6 +264,7 @@ void render_card_collection(Game& g, std::string_view section) {
     for (const auto& [id, row] : Data::RELICS()) {
       Button* entry = is_relic_discovered(g, id) ? make_relic_collection_button(g, id, grid)
                                                  : make_locked_collection_card(g, "relics", "relic", grid);
+      entry->set_meta(CONTROLLER_FOCUS_EXCLUDED, true);  // relics are read with the pointer
       place_in_grid(grid, entry, n++, 5, CARD_SIZE, gap);
     }
   } else {

@@ -12,6 +12,7 @@
 #include "game/palette.h"
 #include "platform/controls/button.h"
 #include "platform/controls/panel.h"
+#include "shell/controller_devices.h"
 #include "shell/localize_text.h"
 #include "shell/widget_kit.h"
 
@@ -81,13 +82,11 @@ bool valid_deck_index(const Game& g, int64_t index) {
   return index >= 0 && index < static_cast<int64_t>(g.run.deck.size());
 }
 
-// A card shown on the overlay: never pressed, never hovered, never focused.
+// A card shown on the overlay.
 void add_still_card(Game& g, const Value& entry, Vec2 at, Control* parent) {
-  auto card = make_card_button(g, entry);
+  auto card = make_still_card(g, entry);
   card->set_name("ConfirmCard");
   card->set_position(at);
-  card->set_mouse_filter(MouseFilter::ignore);
-  card->set_focus_mode(FocusMode::none);
   parent->add_child(std::move(card));
 }
 
@@ -242,6 +241,14 @@ bool request_card_action(Game& g, CardActionRequester requester, int64_t index, 
 
 void install_card_action_confirmation(Game& g) {
   g.hooks.cancel_card_action_confirmation = [](Game& game) { cancel_card_action_confirmation(game); };
+}
+
+std::unique_ptr<InkCardButton> make_still_card(Game& g, const Value& entry) {
+  auto card = make_card_button(g, entry);
+  card->set_mouse_filter(MouseFilter::ignore);
+  card->set_focus_mode(FocusMode::none);
+  card->set_meta(CONTROLLER_FOCUS_EXCLUDED, true);
+  return card;
 }
 
 }  // namespace qv

@@ -9,16 +9,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/value.h"
 #include "game/screen_id.h"
 
 namespace qv {
 
+class InkCardButton;
 struct Game;
 
 inline constexpr int CARD_ACTION_CONFIRM_DRAW_ORDER = 190;
+
+// A card that only shows (the confirmations, the upgrade preview): never pressed, hovered or
+// focused, not even with the joypad.
+std::unique_ptr<InkCardButton> make_still_card(Game& g, const Value& entry);
 
 // Opens the overlay. An open one is closed first, even when this request is refused: a deck index
 // past the deck's end (any kind but "buy", whose index is into the shop's list) opens nothing.

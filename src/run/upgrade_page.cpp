@@ -38,14 +38,6 @@ Vec2 root_page_size(const Game& g) {
   return PAGE_SIZE;
 }
 
-// A card that only shows: no press, no hover, no focus.
-std::unique_ptr<InkCardButton> still_card(Game& g, const Value& entry) {
-  auto card = make_card_button(g, entry);
-  card->set_mouse_filter(MouseFilter::ignore);
-  card->set_focus_mode(FocusMode::none);
-  return card;
-}
-
 }  // namespace
 
 bool has_upgradeable_deck_card(const Game& g) {
@@ -95,7 +87,7 @@ void show_upgrade_preview(Game& g, Control& source, int64_t index) {
   if (!root) return;
   Value entry = g.run.deck[static_cast<size_t>(index)];
   entry["upgraded"] = true;
-  auto owned = still_card(g, entry);
+  auto owned = make_still_card(g, entry);
   owned->set_name("UpgradePreview");
   owned->set_z_index(UPGRADE_PREVIEW_DRAW_ORDER);
   Control* preview = root->add_child(std::move(owned));
@@ -152,8 +144,8 @@ void show_upgrade_confirmation(Game& g, int64_t index) {
   const Value& entry = g.run.deck[static_cast<size_t>(index)];
   Value upgraded = entry;
   upgraded["upgraded"] = true;
-  overlay->add_child(still_card(g, entry))->set_position(Vec2(380, 208));
-  overlay->add_child(still_card(g, upgraded))->set_position(Vec2(780, 208));
+  overlay->add_child(make_still_card(g, entry))->set_position(Vec2(380, 208));
+  overlay->add_child(make_still_card(g, upgraded))->set_position(Vec2(780, 208));
   add_label(g, "→", Rect2(560, 268, 160, 72), 52, Palette::GOLD, HAlign::center, overlay);
   Game* game = &g;
   add_button(
