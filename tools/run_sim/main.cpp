@@ -9,6 +9,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "cli.h"
 #include "content/game_data.h"
 #include "run_sim.h"
 
@@ -22,33 +23,9 @@ constexpr const char* USAGE =
     "                    [--fights played|won|lost@N] [--policy random|greedy] [--buff ID|none|random]\n"
     "                    [--talents none|random] [--check] [--log] [--help]\n";
 
-[[noreturn]] void bad(const std::string& why, const std::string& valid = "") {
-  std::fprintf(stderr, "quorvale-run: %s\n", why.c_str());
-  if (!valid.empty()) std::fprintf(stderr, "valid values: %s\n", valid.c_str());
-  std::fputs(USAGE, stderr);
-  std::exit(2);
-}
-
-bool parse_u64(const std::string& text, uint64_t& out) {
-  if (text.empty() || text.size() > 20) return false;
-  uint64_t v = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') return false;
-    const auto digit = static_cast<uint64_t>(ch - '0');
-    if (v > (UINT64_MAX - digit) / 10) return false;
-    v = v * 10 + digit;
-  }
-  out = v;
-  return true;
-}
-
-int64_t parse_int(const std::string& flag, const std::string& text, int64_t lo, int64_t hi) {
-  uint64_t v = 0;
-  if (!parse_u64(text, v) || v < static_cast<uint64_t>(lo) || v > static_cast<uint64_t>(hi))
-    bad(flag + " takes a whole number in " + std::to_string(lo) + ".." + std::to_string(hi) + ", not '" +
-        text + "'");
-  return static_cast<int64_t>(v);
-}
+using qv::cli::bad;
+using qv::cli::parse_int;
+using qv::cli::parse_u64;
 
 std::string character_list() {
   std::string out = "all";
@@ -142,6 +119,7 @@ Flags parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::cli::program() = {"quorvale-run", USAGE};
   const Flags flags = parse(argc, argv);
   // The per-run lines are the output; the game's own log keeps to its warnings unless asked.
   if (!std::getenv("QUORVALE_LOG_LEVEL")) spdlog::set_level(spdlog::level::warn);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "content/game_data.h"
 #include "sim.h"
 
@@ -28,33 +29,9 @@ struct Flags {
   bool log = false;
 };
 
-[[noreturn]] void bad(const std::string& why, const std::string& valid = "") {
-  std::fprintf(stderr, "quorvale-sim: %s\n", why.c_str());
-  if (!valid.empty()) std::fprintf(stderr, "valid values: %s\n", valid.c_str());
-  std::fputs(USAGE, stderr);
-  std::exit(2);
-}
-
-bool parse_u64(const std::string& text, uint64_t& out) {
-  if (text.empty() || text.size() > 20) return false;
-  uint64_t v = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') return false;
-    const uint64_t digit = static_cast<uint64_t>(ch - '0');
-    if (v > (UINT64_MAX - digit) / 10) return false;
-    v = v * 10 + digit;
-  }
-  out = v;
-  return true;
-}
-
-int64_t parse_int(const std::string& flag, const std::string& text, int64_t lo, int64_t hi) {
-  uint64_t v = 0;
-  if (!parse_u64(text, v) || v < static_cast<uint64_t>(lo) || v > static_cast<uint64_t>(hi))
-    bad(flag + " takes a whole number in " + std::to_string(lo) + ".." + std::to_string(hi) + ", not '" +
-        text + "'");
-  return static_cast<int64_t>(v);
-}
+using qv::cli::bad;
+using qv::cli::parse_int;
+using qv::cli::parse_u64;
 
 std::string character_list() {
   std::string out = "all";
@@ -187,6 +164,7 @@ std::string outcome_line(const qv::sim::CombatResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::cli::program() = {"quorvale-sim", USAGE};
   const Flags flags = parse(argc, argv);
   std::vector<std::string> characters;
   if (flags.character == "all") {
