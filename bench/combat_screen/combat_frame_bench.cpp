@@ -33,6 +33,7 @@
 #include "combat_screen/combat_effects.h"
 #include "combat_screen/combat_presentation.h"
 #include "combat_screen/hand_fan.h"
+#include "common/present_reference.h"
 #include "common/windowed_main.h"
 #include "content/card_entry.h"
 #include "game/game.h"
@@ -162,25 +163,7 @@ struct Busiest {
   }
 };
 
-struct Present {
-  SDL_Texture* tex = nullptr;
-  std::vector<uint32_t> pixels;
-  uint32_t n = 0;
-  Present() {
-    const Vec2i px = Window::get().get_size();
-    tex = SDL_CreateTexture(Window::get().sdl_renderer(), SDL_PIXELFORMAT_ARGB8888,
-                            SDL_TEXTUREACCESS_STREAMING, px.x, px.y);
-    pixels.assign(static_cast<size_t>(px.x) * px.y, 0xfff3f0e7u);
-  }
-  ~Present() { SDL_DestroyTexture(tex); }
-  void frame() {
-    SDL_Renderer* r = Window::get().sdl_renderer();
-    pixels[n++ % pixels.size()] ^= 0x00010101u;  // the picture changes every frame
-    SDL_UpdateTexture(tex, nullptr, pixels.data(), Window::get().get_size().x * 4);
-    SDL_RenderCopy(r, tex, nullptr, nullptr);
-    SDL_RenderPresent(r);
-  }
-};
+using bench::Present;
 
 void BM_PresentOnly(benchmark::State& state) {
   if (!ensure_window(kFull)) return state.SkipWithError("no display");
