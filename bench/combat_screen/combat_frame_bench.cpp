@@ -33,6 +33,7 @@
 #include "combat_screen/combat_effects.h"
 #include "combat_screen/combat_presentation.h"
 #include "combat_screen/hand_fan.h"
+#include "common/bench_window.h"
 #include "common/present_reference.h"
 #include "common/windowed_main.h"
 #include "content/card_entry.h"
@@ -56,21 +57,10 @@ constexpr Vec2i kSmall{1280, 720};
 constexpr double kDelta = 1.0 / 60.0;
 
 bool ensure_window(Vec2i size) {
-  Window& w = Window::get();
-  if (!w.has_display()) {
-    WindowOptions o;
-    o.size = size;
-    o.vsync = false;
-    if (!w.open(o)) return false;
-    w.set_vsync(false);
-    set_animations_available(true);  // as the engine does once a window shows
-  }
-  if (!(w.get_size_points() == size)) {
-    w.set_size(size);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) w.handle_event(e);
-  }
-  return w.has_display();
+  const bool first = !Window::get().has_display();
+  if (!bench::ensure_window(size)) return false;
+  if (first) set_animations_available(true);  // as the engine does once a window shows
+  return true;
 }
 
 std::vector<Value> cards(int n) {

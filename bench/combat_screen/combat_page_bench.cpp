@@ -26,6 +26,7 @@
 #include "combat/combat_page.h"
 #include "combat/enemy_party.h"
 #include "combat_screen/combat_presentation.h"
+#include "common/bench_window.h"
 #include "common/present_reference.h"
 #include "content/card_entry.h"
 #include "game/game.h"
@@ -44,17 +45,11 @@ using namespace qv;
 constexpr Vec2i kSize{1920, 1080};
 
 bool ensure_window() {
-  Window& w = Window::get();
-  if (!w.has_display()) {
-    WindowOptions o;
-    o.size = kSize;
-    o.vsync = false;
-    if (!w.open(o)) return false;
-    w.set_vsync(false);
-    // As the engine does once a window shows: portraits, drift and aura move.
-    set_animations_available(true);
-  }
-  return w.has_display();
+  const bool first = !Window::get().has_display();
+  if (!bench::ensure_window(kSize)) return false;
+  // As the engine does once a window shows: portraits, drift and aura move.
+  if (first) set_animations_available(true);
+  return true;
 }
 
 std::vector<Value> cards(int n) {

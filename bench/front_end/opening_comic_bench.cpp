@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "common/bench_window.h"
 #include "common/windowed_main.h"
 #include "front_end/front_end.h"
 #include "front_end/opening_comic.h"
@@ -30,22 +31,7 @@ namespace {
 
 using namespace qv;
 
-bool ensure_window(Vec2i size) {
-  Window& w = Window::get();
-  if (!w.has_display()) {
-    WindowOptions o;
-    o.size = size;
-    o.vsync = false;
-    if (!w.open(o)) return false;
-    w.set_vsync(false);
-  }
-  if (!(w.get_size_points() == size)) {
-    w.set_size(size);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) w.handle_event(e);
-  }
-  return w.has_display();
-}
+using bench::ensure_window;
 
 Vec2i window_for(int64_t scale_percent) {
   return scale_percent == 150 ? Vec2i{1920, 1080} : Vec2i{1280, 720};

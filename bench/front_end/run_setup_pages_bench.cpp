@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "common/bench_window.h"
 #include "common/reference_page.h"
 #include "common/windowed_main.h"
 #include "front_end/controller_bindings_overlay.h"
@@ -34,15 +35,7 @@ using namespace qv;
 constexpr Vec2i kWindow{1920, 1080};
 
 bool ensure_window() {
-  Window& w = Window::get();
-  if (!w.has_display()) {
-    WindowOptions o;
-    o.size = kWindow;
-    o.vsync = false;
-    if (!w.open(o)) return false;
-    w.set_vsync(false);
-  }
-  return w.has_display();
+  return bench::ensure_window(kWindow);
 }
 
 // A started game with the front end, every first-visit tour done, on a tree drawn in the window.

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bench_window.h"
 #include "common/windowed_main.h"
 #include "platform/canvas.h"
 #include "platform/control.h"
@@ -49,22 +50,7 @@ const Color kRed = Color::hex("#a3342f");
 const Color kGold = Color::hex("#a77d22");
 const Color kPaperDark = Color::hex("#ded9cc");
 
-bool ensure_window(Vec2i size) {
-  Window& w = Window::get();
-  if (!w.has_display()) {
-    WindowOptions o;
-    o.size = size;
-    o.vsync = false;
-    if (!w.open(o)) return false;
-    w.set_vsync(false);
-  }
-  if (!(w.get_size_points() == size)) {
-    w.set_size(size);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) w.handle_event(e);
-  }
-  return w.has_display();
-}
+using bench::ensure_window;
 
 // The page backdrop: paper with ruled lines, drawn once.
 struct Backdrop : Control {

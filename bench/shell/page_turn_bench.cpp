@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/bench_window.h"
 #include "common/windowed_main.h"
 #include "game/game.h"
 #include "game/palette.h"
@@ -23,21 +24,7 @@ namespace {
 
 using namespace qv;
 
-bool ensure_window(Vec2i size) {
-  Window& w = Window::get();
-  if (!w.has_display()) {
-    WindowOptions o;
-    o.size = size;
-    o.vsync = false;
-    if (!w.open(o)) return false;
-  }
-  if (!(w.get_size_points() == size)) {
-    w.set_size(size);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) w.handle_event(e);
-  }
-  return w.has_display();
-}
+using bench::ensure_window;
 
 struct Page {
   ScopedAnimations animations{true};
