@@ -10,7 +10,7 @@
 #include "core/log.h"
 #include "core/value.h"
 #include "front_end/run_intro.h"
-#include "game/coop_hooks.h"
+#include "game/coop_combat_state.h"
 #include "game/game.h"
 #include "game/services.h"
 #include "game/tower_map.h"
@@ -45,21 +45,13 @@ void reset_run_state(Game& g) {
 void reset_coop_combat_state(Game& g) {
   MultiplayerState& m = g.multiplayer;
   ++m.multiplayer_combat_sync_generation;
+  m.multiplayer_combat_id = 0;
+  m.multiplayer_combat_syncing = false;
+  m.multiplayer_combat_authoritative_started = false;
   m.multiplayer_sync_status.clear();
-  m.multiplayer_logged_card_actions.clear();
-  m.multiplayer_turn_ready_payload = Value::object();
-  m.multiplayer_enemy_phase_payload = Value::object();
-  m.multiplayer_round_result_payload = Value::object();
-  m.multiplayer_enemy_phase_started_round = -1;
-  m.multiplayer_card_action_active = false;
-  m.multiplayer_pending_card_index = -1;
-  m.multiplayer_current_action_request = 0;
-  coop_card_hooks().clear_multiplayer_card_feedback(g);
-  m.multiplayer_local_turn_ready = false;
-  m.multiplayer_turn_ready_states = Value::object();
-  m.multiplayer_round_results = Value::object();
+  m.multiplayer_watchdog_elapsed = 0;
   m.multiplayer_resolving_enemy_round = false;
-  m.multiplayer_player_defeated = false;
+  reset_coop_combat_fields(g);
 }
 
 }  // namespace

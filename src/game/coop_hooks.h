@@ -34,6 +34,12 @@ class CoopCardHooks {
   virtual void begin_multiplayer_combat_sync(Game&) {}
   // Stops the pending-card highlight of a co-op card request (the default forgets the request).
   virtual void clear_multiplayer_card_feedback(Game&);
+  // The co-op queue's own calls into the card protocol: the optimistic flight of the play that just
+  // became the local request in flight, and a commit the queue learnt of (a grant's previous
+  // action).
+  virtual void begin_multiplayer_card_feedback(Game&, NodeHandle /*card_node*/, const Value& /*card*/,
+                                               int64_t /*cost*/) {}
+  virtual void accept_multiplayer_card_commit(Game&, const Value& /*payload*/) {}
 };
 
 // The installed hooks (the offline default unless co-op or a test installs others).

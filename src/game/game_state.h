@@ -656,6 +656,40 @@ struct MultiplayerState {
   std::string multiplayer_status_message;
   // The party chat is open (its input shown and focused).
   bool multiplayer_chat_input_active = false;
+
+  // The co-op combat start: the combat's id (`current_row` when it began), the host's stored
+  // combat_ready states by member, the start is being synchronised, the host's begin was applied.
+  int64_t multiplayer_combat_id = 0;
+  Value multiplayer_combat_ready_states = Value::object();
+  bool multiplayer_combat_syncing = false;
+  bool multiplayer_combat_authoritative_started = false;
+  // The card lock as this member sees it (owner id, request id, monotonic ms it was last seen
+  // alive), and the orders of grants.
+  int64_t multiplayer_host_action_owner = 0;
+  int64_t multiplayer_host_action_request = 0;
+  int64_t multiplayer_host_action_started_msec = 0;
+  int64_t multiplayer_latest_card_order = 0;
+  int64_t multiplayer_host_card_order = 0;
+  // Host-kept records: waiting requests (oldest first), the active grant, the last commit, every
+  // commit by transaction key, and (every member) the cancelled transactions by key.
+  Value multiplayer_host_action_queue = Value::array();
+  Value multiplayer_host_action_grant_payload = Value::object();
+  Value multiplayer_last_card_commit_payload = Value::object();
+  Value multiplayer_card_commit_history = Value::object();
+  Value multiplayer_cancelled_card_actions = Value::object();
+  // The local request in flight: its card, the request whose grant was accepted, the result sent.
+  Value multiplayer_pending_card_record = Value::object();
+  int64_t multiplayer_executed_action_request = 0;
+  Value multiplayer_last_card_result_payload = Value::object();
+  // Clock times of the last card_state_request and card_action_heartbeat sent; seconds toward the
+  // next watchdog tick.
+  int64_t multiplayer_last_recovery_request_msec = 0;
+  int64_t multiplayer_last_action_heartbeat_msec = 0;
+  double multiplayer_watchdog_elapsed = 0;
+  // Request ids of local plays: raised for every queued play and never reset, so they only grow.
+  int64_t multiplayer_action_request_counter = 0;
+  // Host: the last round commit of this combat, kept to answer late reports.
+  Value multiplayer_last_round_commit_payload = Value::object();
 };
 
 template <StateOf<MultiplayerState> S, class F>
@@ -685,6 +719,28 @@ void visit_fields(S& s, F&& f) {
   f("multiplayer_player_defeated", s.multiplayer_player_defeated, UNSAVED);
   f("multiplayer_status_message", s.multiplayer_status_message, UNSAVED);
   f("multiplayer_chat_input_active", s.multiplayer_chat_input_active, UNSAVED);
+  f("multiplayer_combat_id", s.multiplayer_combat_id, UNSAVED);
+  f("multiplayer_combat_ready_states", s.multiplayer_combat_ready_states, UNSAVED);
+  f("multiplayer_combat_syncing", s.multiplayer_combat_syncing, UNSAVED);
+  f("multiplayer_combat_authoritative_started", s.multiplayer_combat_authoritative_started, UNSAVED);
+  f("multiplayer_host_action_owner", s.multiplayer_host_action_owner, UNSAVED);
+  f("multiplayer_host_action_request", s.multiplayer_host_action_request, UNSAVED);
+  f("multiplayer_host_action_started_msec", s.multiplayer_host_action_started_msec, UNSAVED);
+  f("multiplayer_latest_card_order", s.multiplayer_latest_card_order, UNSAVED);
+  f("multiplayer_host_card_order", s.multiplayer_host_card_order, UNSAVED);
+  f("multiplayer_host_action_queue", s.multiplayer_host_action_queue, UNSAVED);
+  f("multiplayer_host_action_grant_payload", s.multiplayer_host_action_grant_payload, UNSAVED);
+  f("multiplayer_last_card_commit_payload", s.multiplayer_last_card_commit_payload, UNSAVED);
+  f("multiplayer_card_commit_history", s.multiplayer_card_commit_history, UNSAVED);
+  f("multiplayer_cancelled_card_actions", s.multiplayer_cancelled_card_actions, UNSAVED);
+  f("multiplayer_pending_card_record", s.multiplayer_pending_card_record, UNSAVED);
+  f("multiplayer_executed_action_request", s.multiplayer_executed_action_request, UNSAVED);
+  f("multiplayer_last_card_result_payload", s.multiplayer_last_card_result_payload, UNSAVED);
+  f("multiplayer_last_recovery_request_msec", s.multiplayer_last_recovery_request_msec, UNSAVED);
+  f("multiplayer_last_action_heartbeat_msec", s.multiplayer_last_action_heartbeat_msec, UNSAVED);
+  f("multiplayer_watchdog_elapsed", s.multiplayer_watchdog_elapsed, UNSAVED);
+  f("multiplayer_action_request_counter", s.multiplayer_action_request_counter, UNSAVED);
+  f("multiplayer_last_round_commit_payload", s.multiplayer_last_round_commit_payload, UNSAVED);
 }
 
 }  // namespace qv

@@ -6,7 +6,9 @@
 #include "core/log.h"
 #include "front_end/run_start.h"
 #include "game/game.h"
+#include "online/coop_combat_sync.h"
 #include "online/coop_menu.h"
+#include "online/coop_session.h"
 #include "online/steam_multiplayer_service.h"
 #include "online/wire_encoding.h"
 #include "platform/controls/line_edit.h"
@@ -96,14 +98,13 @@ void on_invite_received(Game& g, SteamMultiplayerService& s) {
   render_multiplayer_menu(g, &s);
 }
 
-void on_game_message(Game& g, int64_t sender, const Value& payload) {
+void on_game_message(Game& g, SteamMultiplayerService& s, int64_t sender, const Value& payload) {
   const std::string kind = wire_text(payload, "kind");
   if (kind == "map_vote" || kind == "node_enter") {
     if (MapVoteController* vote = map_vote(g)) vote->receive(sender, payload);
     return;
   }
-  // The co-op combat protocols take the rest; until they exist nothing here acts on it.
-  log_debug("co-op: game message '{}' of {} has no receiver yet; dropped", kind, sender);
+  handle_multiplayer_combat_message(g, s, sender, payload);
 }
 
 }  // namespace
@@ -165,6 +166,7 @@ void install_coop_events(Game& g, SteamMultiplayerService& service) {
   Game* game = &g;
   SteamMultiplayerService* s = &service;
   install_multiplayer_chat(g);
+  install_coop_combat(g, service);
   auto& h = service.handlers;
   h.availability_changed = [game, s](bool, const std::string&) {
     if (on_coop_screen(*game)) render_multiplayer_menu(*game, s);
@@ -193,8 +195,8 @@ void install_coop_events(Game& g, SteamMultiplayerService& service) {
   h.chat_message_received = [game, s](SteamId from, const std::string& text) {
     on_multiplayer_chat_message(*game, *s, from, text);
   };
-  h.game_message_received = [game](SteamId from, const Value& payload) {
-    on_game_message(*game, from, payload);
+  h.game_message_received = [game, s](SteamId from, const Value& payload) {
+    on_game_message(*game, *s, from, payload);
   };
   h.latency_updated = [game](SteamId, int64_t) { update_multiplayer_latency_labels(*game); };
 }

@@ -293,14 +293,37 @@ const std::set<std::string> RESET_COOP_FIELDS = {"multiplayer_logged_card_action
                                                  "multiplayer_sync_status",
                                                  "multiplayer_local_turn_ready",
                                                  "multiplayer_player_defeated",
-                                                 "multiplayer_applying_node"};
+                                                 "multiplayer_applying_node",
+                                                 "multiplayer_combat_id",
+                                                 "multiplayer_combat_ready_states",
+                                                 "multiplayer_combat_syncing",
+                                                 "multiplayer_combat_authoritative_started",
+                                                 "multiplayer_host_action_owner",
+                                                 "multiplayer_host_action_request",
+                                                 "multiplayer_host_action_started_msec",
+                                                 "multiplayer_latest_card_order",
+                                                 "multiplayer_host_card_order",
+                                                 "multiplayer_host_action_queue",
+                                                 "multiplayer_host_action_grant_payload",
+                                                 "multiplayer_last_card_commit_payload",
+                                                 "multiplayer_card_commit_history",
+                                                 "multiplayer_cancelled_card_actions",
+                                                 "multiplayer_pending_card_record",
+                                                 "multiplayer_executed_action_request",
+                                                 "multiplayer_last_card_result_payload",
+                                                 "multiplayer_last_recovery_request_msec",
+                                                 "multiplayer_last_action_heartbeat_msec",
+                                                 "multiplayer_watchdog_elapsed",
+                                                 "multiplayer_last_round_commit_payload"};
 const std::set<std::string> UNTOUCHED_COOP_FIELDS = {
     "multiplayer_map_seed", "multiplayer_round_number", "multiplayer_round_retaliation_raw",
     "multiplayer_round_unblocked_strength", "multiplayer_chat_messages",
     // The lobby's status line: the co-op game start clears it itself before the run starts.
     "multiplayer_status_message",
     // Whether the party chat is open: kept like its history, across run screens.
-    "multiplayer_chat_input_active"};
+    "multiplayer_chat_input_active",
+    // Request ids only ever grow, so a late answer of an earlier run never matches a new request.
+    "multiplayer_action_request_counter"};
 // Combat fields run start sets; every other combat field is left for combat start.
 const std::set<std::string> RESET_COMBAT_FIELDS = {
     "priest_faith",           "priest_faith_entry_hp",
