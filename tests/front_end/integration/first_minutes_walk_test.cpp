@@ -121,10 +121,7 @@ TEST(FirstMinutesWalk, FromTheSplashToTheMapAndBackToTheHubOnASecondStart) {
       << g.text;
   g.settle(300);
   g.shot("comic_page_2");
-  g.click(400, 300);  // reveals the skip button
-  g.settle(300);
-  g.shot("comic_skip_revealed");
-  ASSERT_TRUE(g.go("game_hub", [&] { g.click(1110, 630); })) << g.text;  // 跳过序章
+  ASSERT_TRUE(g.skip_opening_comic("comic_skip_revealed")) << g.text;
 
   // 4. The hub: its tour, the tower's frame, the tower choice and the new game.
   g.shot("hub_tour");

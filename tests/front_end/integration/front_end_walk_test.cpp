@@ -47,11 +47,7 @@ TEST(FrontEndWalk, FromTheSplashThroughTheComicAndTheHubToRunSetup) {
   ASSERT_TRUE(g.wait_for("screen: opening_comic", 3)) << g.text;
   g.settle(400);
   g.shot("comic_page_3");
-  g.click(400, 300);  // reveals the skip button
-  g.settle(400);
-  g.shot("comic_skip_revealed");
-  g.click(1110, 630);  // 跳过序章
-  ASSERT_TRUE(g.wait_for("screen: game_hub")) << g.text;
+  ASSERT_TRUE(g.skip_opening_comic("comic_skip_revealed")) << g.text;
   g.settle();
   g.shot("hub_tour");
 

@@ -151,6 +151,25 @@ struct ProgramWalk {
     return true;
   }
 
+  // Reveals the opening comic's skip button with a click on the page, shoots it, and presses it.
+  // On a loaded machine the first click can land before the page takes input, so this reveals and
+  // presses again until the hub opens; a click on the page only ever reveals, it never turns it.
+  bool skip_opening_comic(const std::string& revealed_shot) {
+    const size_t shown = count("screen: game_hub\n");
+    const size_t turned = count("page turn finished: game_hub\n");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      click(400, 300);
+      settle(400);
+      if (attempt == 0) shot(revealed_shot);
+      click(1110, 630);  // 跳过序章
+      if (!wait_for("screen: game_hub\n", shown + 1, 5)) continue;
+      if (!wait_for("page turn finished: game_hub\n", turned + 1, 10)) return false;
+      settle(250);
+      return true;
+    }
+    return false;
+  }
+
   WindowGeometry read_geometry() const {
     WindowGeometry g;
     std::istringstream geo(run_command("xdotool getwindowgeometry --shell " + window));
