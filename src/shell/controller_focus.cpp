@@ -53,20 +53,6 @@ bool contains(const std::vector<Control*>& list, const Control* c) {
   return false;
 }
 
-// Whether `c` is one of the focusables collect_controller_focusables would list under `root`.
-bool focusable_under(const Node* root, const Control& c) {
-  if (c.get_focus_mode() == FocusMode::none) return false;
-  const bool button = c.as<BaseButton>() != nullptr;
-  if (!button && !c.as<HSlider>()) return false;
-  if (!c.is_visible_in_tree() || is_controller_focus_excluded(c)) return false;
-  if (button && c.is_disabled()) return false;
-  for (const Node* n = &c; n; n = n->get_parent()) {
-    if (n->is_queued_for_deletion()) return false;
-    if (n == root) return true;
-  }
-  return false;
-}
-
 // A button with this key under `root` that would take the focus but for being disabled.
 bool locked_control_with_key(Node* root, const std::string& key) {
   bool found = false;
@@ -130,6 +116,19 @@ void collect_controller_focusables(Node* root, std::vector<Control*>& result) {
   if (!c->is_visible_in_tree() || is_controller_focus_excluded(*c)) return;
   if (button && c->is_disabled()) return;
   result.push_back(c);
+}
+
+bool controller_focusable_under(const Node* root, const Control& c) {
+  if (c.get_focus_mode() == FocusMode::none) return false;
+  const bool button = c.as<BaseButton>() != nullptr;
+  if (!button && !c.as<HSlider>()) return false;
+  if (!c.is_visible_in_tree() || is_controller_focus_excluded(c)) return false;
+  if (button && c.is_disabled()) return false;
+  for (const Node* n = &c; n; n = n->get_parent()) {
+    if (n->is_queued_for_deletion()) return false;
+    if (n == root) return true;
+  }
+  return false;
 }
 
 std::vector<Control*> controller_focusables(const Game& g) {
@@ -206,7 +205,7 @@ bool ensure_controller_focus(Game& g) {
   // 2. Asked of the owner alone: this runs every frame, and a page walk would cost far more.
   Control* const root = controller_focus_root(g);
   Control* owner = Control::get_focus_owner();
-  if (owner && focusable_under(root, *owner)) {
+  if (owner && controller_focusable_under(root, *owner)) {
     remember_controller_focus(g, *owner);
     return false;
   }
