@@ -104,10 +104,13 @@ struct PadPlay {
   void draw() {
     if (windowed) Window::get().render(driver.tree());
   }
+  // The pad's own button, down and up, through SDL's queue like a player's press.
   void press(SDL_GameControllerButton b) {
     draw();
-    feed_sdl_event(sdl_pad_button(pad->id(), b, true));
-    feed_sdl_event(sdl_pad_button(pad->id(), b, false));
+    pad->set_button(b, true);
+    pump_sdl_events();
+    pad->set_button(b, false);
+    pump_sdl_events();
     frames(2);
   }
   template <class F>
