@@ -3,11 +3,14 @@
 // - a plain depth-first walk of the tree (the reference);
 // - a frame of joypad upkeep (navigation update, ensure_controller_focus, the feedback sync with an
 //   unchanged colour): at most 4x the walk, and under 2 % of a 60 fps frame (333 us);
-// - one navigation step: at most 10x the walk;
+// - one navigation step: at most 10x the walk; each step plays the hover sound at a pitch of its own
+//   (the engine resamples the effect per play), so the same step is also measured inside the mute
+//   that follows a click, which shows what the focus move itself costs;
 // - the reading-order sort of the page's focusables.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,23 @@ void BM_NavigationStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NavigationStep);
+
+void BM_NavigationStepWithoutHoverSound(benchmark::State& state) {
+  FocusPage& p = page();
+  const int64_t mute = p.game.shell.ui_hover_suppressed_until_msec;
+  p.game.shell.ui_hover_suppressed_until_msec = std::numeric_limits<int64_t>::max();
+  int i = 0;
+  for (auto _ : state) {
+    move_controller_focus(p.game, (i++ & 1) ? NavDirection{-1, 0} : NavDirection{1, 0});
+    if ((i & 63) == 0) {
+      state.PauseTiming();
+      p.tree.step_frame(1.0 / 60.0);
+      state.ResumeTiming();
+    }
+  }
+  p.game.shell.ui_hover_suppressed_until_msec = mute;
+}
+BENCHMARK(BM_NavigationStepWithoutHoverSound);
 
 void BM_ReadingOrderSort(benchmark::State& state) {
   FocusPage& p = page();

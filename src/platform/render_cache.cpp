@@ -380,6 +380,8 @@ void record(Control& c, ControlCache& cc) {
         L.base = old.base;
         L.origin = old.origin;
         L.empty = old.empty;
+        L.ink = old.ink;
+        L.ink_scale = old.ink_scale;
       }
       layers.push_back(std::move(L));
       pieces.push_back({true, idx, Transform2D()});
@@ -440,9 +442,26 @@ struct Emitter {
     it.scissor = st.scissor;
   }
 
+  // Whether a picture covering `r` (target pixels) is wholly outside the clip in force.
+  static bool outside_clip(const State& st, const Rect2& r) {
+    if (!st.clip) return false;
+    const Rect2i& s = st.scissor;
+    return r.end().x <= static_cast<float>(s.x) || r.position.x >= static_cast<float>(s.x + s.w) ||
+           r.end().y <= static_cast<float>(s.y) || r.position.y >= static_cast<float>(s.y + s.h);
+  }
+
+  // A layer's ink in local units at `scale`, measured once per recording and scale.
+  static const Rect2& layer_ink(const ControlCache& cc, RasterLayer& L, float scale) {
+    if (L.ink_scale != scale) {
+      L.ink = ink_bounds(cc.list, L.first, L.last, L.start, scale);
+      L.ink_scale = scale;
+    }
+    return L.ink;
+  }
+
   void paint_layer(Control& c, ControlCache& cc, RasterLayer& L, float need) {
     float scale = bucket_scale(base, need);
-    Rect2 ink = ink_bounds(cc.list, L.first, L.last, L.start, scale);
+    Rect2 ink = layer_ink(cc, L, scale);
     if (ink.size.x <= 0 || ink.size.y <= 0) {
       L.empty = true;
       L.scale = scale;
@@ -471,7 +490,14 @@ struct Emitter {
     for (const Piece& p : cc.pieces) {
       if (p.layer) {
         RasterLayer& L = cc.layers[p.index];
-        if (L.scale <= 0 || !bucket_fits(L.scale, need) || L.base != base) paint_layer(c, cc, L, need);
+        if (L.scale <= 0 || !bucket_fits(L.scale, need) || L.base != base) {
+          // Entries scrolled out of a list cost nothing until they come into view; a long
+          // library page would otherwise paint every entry it holds.
+          if (st.clip &&
+              outside_clip(st, transformed_bounds(st.T, layer_ink(cc, L, bucket_scale(base, need)))))
+            continue;
+          paint_layer(c, cc, L, need);
+        }
         if (L.empty) continue;
         SceneItem it;
         it.kind = SceneItem::Kind::image;
@@ -482,6 +508,7 @@ struct Emitter {
         it.modulate = st.m;
         it.bounds = transformed_bounds(it.xform, it.source);
         it.pixel_exact = is_pixel_exact(it.xform);
+        if (outside_clip(st, it.bounds)) continue;
         apply_clip(it, st);
         out.push_back(std::move(it));
         continue;
@@ -537,6 +564,10 @@ struct Emitter {
                    const State& st, std::vector<SceneItem>& out) {
     const Transform2D place = T * cd.where;
     if (!usable(place)) return;
+    if (outside_clip(st, transformed_bounds(place, cd.bounds))) {
+      if (auto kept = cc.subpictures.find(cd.key); kept != cc.subpictures.end()) kept->second.used = true;
+      return;
+    }
     const float need = axis_scale(place);
     const SubPicture* pic = nullptr;
     std::shared_ptr<const SubPicture> shared;

@@ -80,6 +80,8 @@ struct RasterLayer {
   float base = 0;      // page scale at the time
   Vec2 origin;         // pixel (0, 0) in surface pixels of the local origin * scale (integer)
   bool empty = false;  // nothing to paint (no ink)
+  Rect2 ink;           // local units, measured at ink_scale (0: not measured)
+  float ink_scale = 0;
 };
 
 struct SubPicture {

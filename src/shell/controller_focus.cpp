@@ -53,6 +53,20 @@ bool contains(const std::vector<Control*>& list, const Control* c) {
   return false;
 }
 
+// A button with this key under `root` that would take the focus but for being disabled.
+bool locked_control_with_key(Node* root, const std::string& key) {
+  bool found = false;
+  if (root)
+    root->walk_pre_order([&](Node* n) {
+      auto* button = n->as<BaseButton>();
+      if (found || !button || !button->is_disabled() || button->get_focus_mode() == FocusMode::none) return;
+      if (button->is_visible_in_tree() && !button->is_queued_for_deletion() &&
+          !is_controller_focus_excluded(*button) && controller_focus_key(*button) == key)
+        found = true;
+    });
+  return found;
+}
+
 void take_focus(Control* c) {
   if (c && !c->has_focus()) c->grab_focus();
 }
@@ -102,6 +116,19 @@ void collect_controller_focusables(Node* root, std::vector<Control*>& result) {
   if (!c->is_visible_in_tree() || is_controller_focus_excluded(*c)) return;
   if (button && c->is_disabled()) return;
   result.push_back(c);
+}
+
+bool controller_focusable_under(const Node* root, const Control& c) {
+  if (c.get_focus_mode() == FocusMode::none) return false;
+  const bool button = c.as<BaseButton>() != nullptr;
+  if (!button && !c.as<HSlider>()) return false;
+  if (!c.is_visible_in_tree() || is_controller_focus_excluded(c)) return false;
+  if (button && c.is_disabled()) return false;
+  for (const Node* n = &c; n; n = n->get_parent()) {
+    if (n->is_queued_for_deletion()) return false;
+    if (n == root) return true;
+  }
+  return false;
 }
 
 std::vector<Control*> controller_focusables(const Game& g) {
@@ -155,7 +182,7 @@ void remember_controller_focus(Game& g, Control& c) {
   // Every frame in joypad mode lands here: leave an unchanged entry untouched.
   Value& entry = memory[controller_focus_scope(g)];
   if (entry.is_object() && get_string(entry, "key") == key && get_float(entry, "x") == centre.x &&
-      get_float(entry, "y") == centre.y)
+      get_float(entry, "y") == centre.y && !entry.contains("waited"))
     return;
   entry = Value{{"key", std::move(key)}, {"x", centre.x}, {"y", centre.y}};
 }
@@ -175,23 +202,37 @@ void reveal_controller_focus(Control& c) {
 bool ensure_controller_focus(Game& g) {
   // 1
   if (!g.shell.controller_connected) return false;
-  // 2
-  const std::vector<Control*> focusables = controller_focusables(g);
+  // 2. Asked of the owner alone: this runs every frame, and a page walk would cost far more.
+  Control* const root = controller_focus_root(g);
   Control* owner = Control::get_focus_owner();
-  if (owner && contains(focusables, owner)) {
+  if (owner && controller_focusable_under(root, *owner)) {
     remember_controller_focus(g, *owner);
     return false;
   }
+  // While combat input is locked (the opening deal, a card in play, the enemy's turn) the hand is
+  // disabled for the moment, not gone: a focus moved off it now would stay on the piles once the
+  // lock lifts. The page's focus waits for the lock to end.
+  if (g.shell.current_screen == ScreenId::combat && g.combat.combat_animating && root == g.nodes.root.get())
+    return false;
+  std::vector<Control*> focusables;
+  collect_controller_focusables(root, focusables);
   // 3
   if (focusables.empty()) return false;
   // 4
-  const Value& memory = g.shell.controller_focus_memory;
+  Value& memory = g.shell.controller_focus_memory;
   const std::string scope = controller_focus_scope(g);
   if (memory.is_object() && memory.contains(scope) && memory[scope].is_object()) {
-    const Value& entry = memory[scope];
+    Value& entry = memory[scope];
     const std::string key = get_string(entry, "key", "");
     for (Control* c : focusables) {
       if (controller_focus_key(*c) == key) return take_focus(c), true;
+    }
+    // A page unlocks its controls in its own frame step, so in the frame an overlay closes in the
+    // control it left may still be locked (the hand, as the pause menu closes). It gets that one
+    // frame before the focus falls back to its neighbour.
+    if (!get_bool(entry, "waited", false) && locked_control_with_key(controller_focus_root(g), key)) {
+      entry["waited"] = true;
+      return false;
     }
     const Vec2 at(static_cast<float>(get_float(entry, "x", 0.0)),
                   static_cast<float>(get_float(entry, "y", 0.0)));

@@ -49,6 +49,9 @@ std::string controller_focus_scope(const Game& g);
 // node; a node being freed takes its subtree out.
 void collect_controller_focusables(Node* root, std::vector<Control*>& result);
 std::vector<Control*> controller_focusables(const Game& g);
+// Whether `c` is one of the focusables collect_controller_focusables lists under `root`, asked of
+// `c` alone (its ancestors up to `root`), without walking the page.
+bool controller_focusable_under(const Node* root, const Control& c);
 std::string controller_focus_key(const Control& c);
 int64_t controller_default_priority(const Game& g, const Control& c);
 

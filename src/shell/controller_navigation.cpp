@@ -89,6 +89,22 @@ Control* spatial_candidate(const Control& owner, const std::vector<Control*>& ca
   return best;
 }
 
+// The next focusable child of `grid` from `owner` along `dir` (a row for left and right, a column for
+// up and down), or null.
+Control* grid_neighbour(const Node* root, GridContainer& grid, const Control& owner, NavDirection dir) {
+  const bool vertical = dir.y != 0;
+  const int columns = std::max(1, grid.get_columns());
+  const int count = grid.get_child_count();
+  const int at = owner.get_index();
+  const int step = vertical ? dir.y * columns : dir.x;
+  for (int j = at + step; j >= 0 && j < count; j += step) {
+    if (!vertical && j / columns != at / columns) break;
+    auto* child = grid.get_child(j) ? grid.get_child(j)->as<Control>() : nullptr;
+    if (child && controller_focusable_under(root, *child)) return child;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 NavDirection controller_requested_direction(const Game& g) {
@@ -169,10 +185,27 @@ void move_controller_focus(Game& g, NavDirection dir) {
     cycle_controller_focus(g, dir.y);
     return;
   }
+  Control* owner = Control::get_focus_owner();
+  // The common steps (along the hand, within a grid) ask only the controls they touch; the page is
+  // walked when the owner is not focusable or the search has to look around.
+  if (owner && controller_focusable_under(root, *owner)) {
+    if (!vertical && root == g.nodes.root.get() && g.shell.current_screen == ScreenId::combat &&
+        is_controller_hand_card(g, owner)) {
+      cycle_combat_hand_focus(g, dir.x);
+      return;
+    }
+    auto* grid = owner->get_parent() ? owner->get_parent()->as<GridContainer>() : nullptr;
+    if (grid && !owner->as<HSlider>()) {
+      if (Control* next = grid_neighbour(root, *grid, *owner, dir)) {
+        take_focus(next);
+        return;
+      }
+      if (!(dir.y < 0 && owner->get_index() / std::max(1, grid->get_columns()) == 0)) return;
+    }
+  }
   // 2
   const std::vector<Control*> focusables = controller_focusables(g);
   if (focusables.empty()) return;
-  Control* owner = Control::get_focus_owner();
   // 3
   if (!vertical && root == g.nodes.root.get() && g.shell.current_screen == ScreenId::combat &&
       is_controller_hand_card(g, owner)) {
@@ -197,16 +230,10 @@ void move_controller_focus(Game& g, NavDirection dir) {
   std::vector<Control*> search = focusables;
   if (auto* grid = owner->get_parent() ? owner->get_parent()->as<GridContainer>() : nullptr) {
     const int columns = std::max(1, grid->get_columns());
-    const int count = grid->get_child_count();
     const int at = owner->get_index();
-    const int step = vertical ? dir.y * columns : dir.x;
-    for (int j = at + step; j >= 0 && j < count; j += step) {
-      if (!vertical && j / columns != at / columns) break;
-      auto* child = grid->get_child(j) ? grid->get_child(j)->as<Control>() : nullptr;
-      if (child && contains(focusables, child)) {
-        take_focus(child);
-        return;
-      }
+    if (Control* next = grid_neighbour(root, *grid, *owner, dir)) {
+      take_focus(next);
+      return;
     }
     if (!(dir.y < 0 && at / columns == 0)) return;
     // Up from the first row leaves the grid.

@@ -7,7 +7,9 @@
 
 #include "platform/canvas_layer.h"
 #include "platform/controls/button.h"
+#include "platform/controls/container.h"
 #include "platform/controls/label.h"
+#include "platform/controls/scroll_container.h"
 #include "platform/render.h"
 #include "platform/render_cache.h"
 #include "platform/scene_tree.h"
@@ -290,6 +292,61 @@ TEST(RenderCache, OversizedPicturesAreDrawnAtTheLargestResolutionThatFits) {
   const RasterLayer& L = control_cache(*p).layers.at(0);
   EXPECT_LE(L.image.width(), MAX_CACHE_SIDE);
   EXPECT_GT(L.image.width(), MAX_CACHE_SIDE / 2);
+}
+
+// A list in a scroll view: rows wholly outside the view are recorded but never painted; they
+// paint when scrolled in, and keep their pictures when scrolled out again.
+TEST(RenderClip, RowsOutsideAScrollViewPaintOnlyOnceScrolledIn) {
+  SceneTree tree;
+  auto* view = tree.root()->make_child<ScrollContainer>();
+  view->set_vertical_scroll_mode(ScrollMode::automatic);
+  view->set_rect({100, 100, 300, 250});
+  auto* list = view->make_child<Control>("list");
+  list->set_custom_minimum_size({280, 1000});
+  const Color colours[] = {kRed, Color(0, 0, 1, 1)};
+  std::vector<Painter*> rows;
+  for (int i = 0; i < 10; ++i) {
+    auto* row = list->make_child<Painter>();
+    row->set_rect({0, i * 100.0f, 280, 90});
+    const Color c = colours[i % 2];
+    if (i % 3 == 0) {
+      row->set_paint(fill(row, c));
+    } else {  // a picture of its own, the other way a control paints
+      row->set_paint([c](Canvas& canvas) {
+        canvas.draw_cached("face", {0, 0, 280, 90}, [c](Canvas& sub) { sub.draw_rect({0, 0, 280, 90}, c); });
+      });
+    }
+    rows.push_back(row);
+  }
+  // Its rect lies below the view, but it draws up into it, like a shadow cast upwards.
+  auto* reach = list->make_child<Painter>();
+  reach->set_rect({200, 260, 60, 60});
+  reach->set_paint([](Canvas& c) { c.draw_rect({0, -30, 60, 30}, Color(0, 1, 0, 1)); });
+  flush_container_layouts();
+
+  auto painted = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < 10; ++i)
+      if (render_stats().rasterized_control(rows[i])) out.push_back(i);
+    return out;
+  };
+  // The view shows list y 0..250: rows 0, 1 and the top of 2.
+  Image shot = render_to_image(tree.root(), {1280, 720});
+  EXPECT_EQ(painted(), (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(render_stats().rasterized_control(reach));
+  EXPECT_TRUE(near_color(shot, 100 + 230, 100 + 240, Color(0, 1, 0, 1), 1));
+  for (Painter* row : rows) EXPECT_EQ(row->draws, 1);  // every row still records
+
+  view->set_scroll_vertical(600);  // list y 600..850: rows 6, 7, 8
+  shot = render_to_image(tree.root(), {1280, 720});
+  EXPECT_EQ(painted(), (std::vector<int>{6, 7, 8}));
+  for (int i : {6, 7, 8})
+    EXPECT_TRUE(near_color(shot, 150, 100 + i * 100 - 600 + 45, colours[i % 2], 1)) << i;
+
+  view->set_scroll_vertical(0);
+  shot = render_to_image(tree.root(), {1280, 720});
+  EXPECT_EQ(painted(), std::vector<int>{});
+  for (int i : {0, 1, 2}) EXPECT_TRUE(near_color(shot, 150, 100 + i * 100 + 20, colours[i % 2], 1)) << i;
 }
 
 }  // namespace

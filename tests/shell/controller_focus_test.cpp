@@ -151,6 +151,67 @@ TEST(ControllerFocusMemory, AnOverlayTakesTheFocusNextFrameAndItsCloseReturnsItB
   EXPECT_EQ(focused_text(), "二");
 }
 
+// The control an overlay leaves may still be locked in the frame the overlay closes in (the hand
+// as the pause menu closes): it gets that frame back, and only that one.
+TEST(ControllerFocusMemory, ARememberedControlLockedForAFrameGetsTheFocusBack) {
+  struct Case {
+    const char* name;
+    bool unlocks;  // the next frame
+    const char* expected;
+  };
+  for (const Case& c :
+       {Case{"unlocked the next frame", true, "牌"}, Case{"locked for good", false, "结束回合"}}) {
+    SCOPED_TRACE(c.name);
+    FocusGame s;
+    s.game.shell.current_screen = ScreenId::combat;
+    Button* card = s.button("牌", Rect2(500, 520, 120, 170));
+    s.button("结束回合", Rect2(1085, 622, 155, 58));
+    s.frame(2);
+    card->grab_focus();
+    s.frame();
+    Control* pause = s.overlay(&ScreenRefs::pause_overlay);
+    s.button("继续", Rect2(500, 300, 200, 50), pause);
+    card->set_disabled(true);  // the page locks its input under the menu
+    s.frame();
+    ASSERT_EQ(focused_text(), "继续");
+
+    pause->queue_free();
+    s.frame();  // the menu's last frame: the card is still locked
+    if (c.unlocks) card->set_disabled(false);
+    s.frame(2);
+    EXPECT_EQ(focused_text(), c.expected);
+    card->set_disabled(false);
+    s.frame(2);
+    EXPECT_EQ(focused_text(), c.expected) << "the focus stays where it went";
+  }
+}
+
+// The opening deal, a card in play and the enemy's turn lock the hand for a while: the focus is
+// neither put on the piles meanwhile nor moved there, and lands on the hand once the lock lifts.
+TEST(ControllerFocusMemory, TheCombatPageWaitsOutItsInputLock) {
+  FocusGame s;
+  s.game.shell.current_screen = ScreenId::combat;
+  s.button("抽牌堆", Rect2(40, 600, 100, 60));
+  Button* card = s.button("牌", Rect2(500, 520, 120, 170));
+  s.game.screen_refs.hand_buttons.emplace_back(card);
+  auto lock = [&](bool on) {
+    s.game.combat.combat_animating = on;
+    card->set_disabled(on);
+  };
+  lock(true);
+  s.frame(3);
+  EXPECT_EQ(focused_text(), "") << "nothing is placed during the deal";
+  lock(false);
+  s.frame();
+  EXPECT_EQ(focused_text(), "牌");
+  lock(true);
+  s.frame(3);
+  EXPECT_NE(focused_text(), "抽牌堆");
+  lock(false);
+  s.frame();
+  EXPECT_EQ(focused_text(), "牌");
+}
+
 TEST(ControllerFocusMemory, AStaleKeyFallsBackToTheNearestCentre) {
   FocusGame s;
   s.game.shell.current_screen = ScreenId::reward;

@@ -6,9 +6,12 @@
 #include <set>
 #include <string>
 
+#include "content/game_data.h"
+#include "front_end/collection_pages.h"
 #include "front_end/front_end_fixture.h"
 #include "front_end/opening_comic.h"
 #include "front_end/opening_comic_canvas.h"
+#include "front_end/render/page_shots.h"
 #include "front_end/run_intro.h"
 #include "platform/controls/button.h"
 #include "platform/controls/option_button.h"
@@ -16,6 +19,7 @@
 #include "platform/draw_list.h"
 #include "platform/render.h"
 #include "platform/render_cache.h"
+#include "profile/discovery.h"
 #include "render/ink_canvas.h"
 
 namespace qv {
@@ -189,7 +193,14 @@ TEST(FrontEndRenderCost, ScrollingTheDifficultyListRasterisesNoRow) {
   settle(f);
   auto* scroll = find_kind<ScrollContainer>(f);
   ASSERT_NE(scroll, nullptr);
-  // The rows only move; the one thing painted again is the bar's moved grabber, a thin strip.
+  // Rows below the view paint the first time they come into it.
+  for (float y : {400.0f, 10000.0f, 0.0f}) {
+    scroll->set_scroll_vertical(y);
+    f.driver.step();
+    render_to_image(f.root(), kPage);
+  }
+  // Once seen, the rows only move; the one thing painted again is the bar's moved grabber, a thin
+  // strip.
   const std::set<uint64_t> bar_only{scroll->instance_id()};
   for (float y : {120.0f, 400.0f, 10000.0f, 0.0f}) {
     scroll->set_scroll_vertical(y);
@@ -233,6 +244,63 @@ TEST(FrontEndRenderCost, ASettingsToggleRedrawsOnlyItself) {
       EXPECT_TRUE(render_stats().rasterized_control(sizes)) << "the list greys out";
     }
   }
+}
+
+// The library's card page holds 85 entries in a scroll area that shows about three rows: only the
+// entries in view are painted, and those scrolled in later paint then.
+TEST(FrontEndRenderCost, TheLibraryPaintsOnlyTheEntriesInView) {
+  FrontEndGame f;
+  reset_card_collection(f.game);
+  const auto cards = Data::character_cards("witch");
+  for (size_t i = 0; i < cards.size(); i += 2) discover_character_card(f.game, cards[i], false);
+  render_card_collection(f.game, "witch");
+  Control* grid = f.find([](Control* c) { return c->has_meta("collection_grid"); });
+  auto* scroll = grid ? grid->as<ScrollContainer>() : nullptr;
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_NE(scroll->content(), nullptr);
+  std::vector<Control*> entries;
+  for (Node* n : scroll->content()->get_children())
+    if (auto* c = n->as<Control>()) entries.push_back(c);
+  ASSERT_EQ(entries.size(), cards.size());
+
+  std::set<uint64_t> painted;  // every control of an entry painted so far
+  auto frame = [&] {
+    f.driver.step();
+    render_to_image(f.root(), kPage);
+    painted.insert(render_stats().rasterized.begin(), render_stats().rasterized.end());
+  };
+  auto in_view = [&](Control* entry) {
+    return scroll->get_global_rect().intersects(entry->get_global_rect());
+  };
+  auto entry_painted = [&](Control* entry) {
+    for (uint64_t id : subtree_ids(entry))
+      if (painted.count(id)) return true;
+    return false;
+  };
+  auto check = [&](const std::string& where) {
+    int shown = 0;
+    for (Control* e : entries) {
+      EXPECT_EQ(entry_painted(e), in_view(e)) << where << ": entry " << e->get_index();
+      shown += in_view(e) ? 1 : 0;
+    }
+    EXPECT_GE(shown, 12) << where;
+    EXPECT_LE(shown, 24) << where;
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  check("top");
+  test::shot(f, "library_cards_top");
+
+  painted.clear();
+  scroll->set_scroll_vertical(100000);
+  frame();
+  EXPECT_GT(scroll->get_scroll_vertical(), 0.0f);
+  for (Control* e : entries)
+    if (in_view(e)) {
+      EXPECT_TRUE(entry_painted(e)) << "scrolled in, entry " << e->get_index();
+    }
+  EXPECT_TRUE(entry_painted(entries.back()));
+  EXPECT_FALSE(entry_painted(entries.front())) << "out of view, nothing to paint";
+  test::shot(f, "library_cards_bottom");
 }
 
 }  // namespace
