@@ -70,14 +70,12 @@ bool fits(const DeckCounts& before, const DeckCounts& after, DeckChange change, 
       return one_added([&](const auto& key) { return key.first == named && !key.second; });
     case DeckChange::add_one:
       return one_added([](const auto& key) { return !key.second && GameData::CARDS().find(key.first); });
-    case DeckChange::add_copy:
-    case DeckChange::add_upgraded_copy: {
-      const bool upgraded = change == DeckChange::add_upgraded_copy;
+    case DeckChange::add_copy:  // the entry as it is, upgraded or not
+      return one_added([&](const auto& key) { return before.contains(key); });
+    case DeckChange::add_upgraded_copy:
       return one_added([&](const auto& key) {
-        return key.second == upgraded &&
-               (before.contains({key.first, false}) || before.contains({key.first, true}));
+        return key.second && (before.contains({key.first, false}) || before.contains({key.first, true}));
       });
-    }
     case DeckChange::remove_one:
       return gained.empty() && grown == -1;
     case DeckChange::flag_one:

@@ -102,7 +102,12 @@ TEST(WholeRun, TheDeckCheckAllowsExactlyEachPressesChange) {
     for (const Card& c : cards) out.push_back(Value{{"id", c.id}, {"upgraded", c.upgraded}});
     return run_sim::deck_counts(out);
   };
-  const auto base = deck({{"strike", false}, {"strike", false}, {"defend", false}, {"staff_strike", false}});
+  const auto base = deck({{"strike", false}, {"strike", false}, {"defend", false}, {"staff_strike", true}});
+  auto plus = [&](Card card) {
+    run_sim::DeckCounts d = base;
+    ++d[{card.id, card.upgraded}];
+    return d;
+  };
   struct Case {
     const char* name;
     run_sim::DeckCounts after;
@@ -112,61 +117,31 @@ TEST(WholeRun, TheDeckCheckAllowsExactlyEachPressesChange) {
   };
   const Case cases[] = {
       {"nothing changed", base, DeckChange::none, false, true},
-      {"a card where none may come",
-       deck({{"strike", false},
-             {"strike", false},
-             {"defend", false},
-             {"staff_strike", false},
-             {"strike", false}}),
-       DeckChange::none, false, false},
-      {"a pool card added",
-       deck({{"strike", false},
-             {"strike", false},
-             {"defend", false},
-             {"staff_strike", false},
-             {"staff_strike", false}}),
-       DeckChange::add_one, false, true},
-      {"an upgraded card is no new card",
-       deck({{"strike", false},
-             {"strike", false},
-             {"defend", false},
-             {"staff_strike", false},
-             {"staff_strike", true}}),
-       DeckChange::add_one, false, false},
-      {"an upgraded copy",
-       deck({{"strike", false},
-             {"strike", false},
-             {"defend", false},
-             {"staff_strike", false},
-             {"staff_strike", true}}),
-       DeckChange::add_upgraded_copy, false, true},
-      {"a plain copy where an upgraded one was due",
-       deck({{"strike", false},
-             {"strike", false},
-             {"defend", false},
-             {"staff_strike", false},
-             {"staff_strike", false}}),
-       DeckChange::add_upgraded_copy, false, false},
+      {"a card where none may come", plus({"strike", false}), DeckChange::none, false, false},
+      {"a pool card added", plus({"staff_strike", false}), DeckChange::add_one, false, true},
+      {"an upgraded card is no new card", plus({"staff_strike", true}), DeckChange::add_one, false, false},
+      {"a copy of an upgraded entry", plus({"staff_strike", true}), DeckChange::add_copy, false, true},
+      {"a copy that upgraded itself", plus({"defend", true}), DeckChange::add_copy, false, false},
+      {"an upgraded copy", plus({"defend", true}), DeckChange::add_upgraded_copy, false, true},
+      {"a plain copy where an upgraded one was due", plus({"defend", false}), DeckChange::add_upgraded_copy,
+       false, false},
       {"two random upgrades",
-       deck({{"strike", true}, {"strike", false}, {"defend", true}, {"staff_strike", false}}),
+       deck({{"strike", true}, {"strike", false}, {"defend", true}, {"staff_strike", true}}),
        DeckChange::flags_up_to_2, false, true},
       {"three random upgrades",
-       deck({{"strike", true}, {"strike", true}, {"defend", true}, {"staff_strike", false}}),
+       deck({{"strike", true}, {"strike", true}, {"defend", true}, {"staff_strike", true}}),
        DeckChange::flags_up_to_2, false, false},
       {"every basic upgraded",
-       deck({{"strike", true}, {"strike", true}, {"defend", true}, {"staff_strike", false}}),
+       deck({{"strike", true}, {"strike", true}, {"defend", true}, {"staff_strike", true}}),
        DeckChange::flags_basics, false, true},
       {"a basic left behind",
-       deck({{"strike", true}, {"strike", false}, {"defend", true}, {"staff_strike", false}}),
-       DeckChange::flags_basics, false, false},
-      {"a character card upgraded with the basics",
-       deck({{"strike", true}, {"strike", true}, {"defend", true}, {"staff_strike", true}}),
+       deck({{"strike", true}, {"strike", false}, {"defend", true}, {"staff_strike", true}}),
        DeckChange::flags_basics, false, false},
       {"the last removal of a pick, then its rare card",
-       deck({{"strike", false}, {"defend", false}, {"staff_strike", false}, {"staff_strike", false}}),
+       deck({{"strike", false}, {"defend", false}, {"staff_strike", true}, {"staff_strike", false}}),
        DeckChange::remove_one, true, true},
       {"the last removal without the step after it",
-       deck({{"strike", false}, {"defend", false}, {"staff_strike", false}, {"staff_strike", false}}),
+       deck({{"strike", false}, {"defend", false}, {"staff_strike", true}, {"staff_strike", false}}),
        DeckChange::remove_one, false, false},
       {"a transform that found nothing", base, DeckChange::replace_one, false, true},
   };
