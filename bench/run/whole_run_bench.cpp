@@ -9,6 +9,7 @@
 #include "content/game_data.h"
 #include "front_end/run_start.h"
 #include "game/game.h"
+#include "run/event_card_choice.h"
 #include "run/rest_page.h"
 #include "run/shop_page.h"
 #include "run/shop_remove_page.h"
@@ -83,6 +84,11 @@ BENCHMARK_CAPTURE(BM_NodePageBuild, upgrade, qv::render_upgrade)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_NodePageBuild, shop, qv::render_shop)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(
     BM_NodePageBuild, remove, +[](qv::Game& g) { qv::render_remove_card(g, qv::shop_remove_price(g)); })
+    ->Unit(benchmark::kMillisecond);
+// An event's upgrade pick: every one of the 40 cards is eligible.
+BENCHMARK_CAPTURE(
+    BM_NodePageBuild, event_pick,
+    +[](qv::Game& g) { qv::start_event_card_choice(g, "upgrade", "重铸笔锋", "选择要升级的牌"); })
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

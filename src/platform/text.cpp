@@ -10,6 +10,8 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 namespace qv {
 
@@ -294,7 +296,31 @@ void TextLayout::paint(cairo_t* cr, const Color& color, float outline_size,
 }
 
 std::shared_ptr<const TextLayout> make_text_layout(std::string_view text, const TextParams& params) {
-  return std::make_shared<const TextLayout>(text, params);
+  // Pages are built whole and show the same texts again and again (a card's text on every page
+  // that shows the card, a header on every map), and laying a text out is the costly part of a
+  // new label or card. A layout never changes once made, so recent ones are shared.
+  struct Entry {
+    std::string family;
+    std::string language;
+    TextParams params;
+    std::shared_ptr<const TextLayout> layout;
+  };
+  static auto* recent = new std::unordered_map<std::string, std::vector<Entry>>();  // lives to exit
+  static size_t entries = 0;
+  constexpr size_t MAX_ENTRIES = 1024;
+  std::vector<Entry>& same_text = (*recent)[std::string(text)];
+  for (const Entry& e : same_text)
+    if (e.params == params && e.family == font_family() && e.language == text_language()) return e.layout;
+  auto layout = std::make_shared<const TextLayout>(text, params);
+  if (entries >= MAX_ENTRIES) {
+    recent->clear();
+    entries = 0;
+    (*recent)[std::string(text)].push_back({font_family(), text_language(), params, layout});
+  } else {
+    same_text.push_back({font_family(), text_language(), params, layout});
+  }
+  ++entries;
+  return layout;
 }
 
 void ClippedText::paint(cairo_t* cr, const Color& color, float outline_size,

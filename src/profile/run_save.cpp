@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -126,8 +127,18 @@ bool from_record(const Value& v, T& out, std::string_view key, ReadNotes& notes)
   } else if constexpr (std::is_same_v<T, std::vector<int64_t>>) {
     if (!v.is_array()) return false;
     T list;
-    for (const Value& e : v)
-      if (auto n = read_int(e)) list.push_back(*n);
+    if (key == "shop_prices") {
+      // Parallel to the shop's cards: a price that is no whole number stays in its place as unpriced
+      // (-1), and the shop prices it again, so the prices after it keep their cards.
+      for (const Value& e : v) {
+        const bool fraction = e.is_number_float() && e.get<double>() != std::floor(e.get<double>());
+        const std::optional<int64_t> n = fraction ? std::nullopt : read_int(e);
+        list.push_back(n.value_or(-1));
+      }
+    } else {
+      for (const Value& e : v)
+        if (auto n = read_int(e)) list.push_back(*n);
+    }
     out = std::move(list);
     return true;
   } else if constexpr (std::is_same_v<T, std::vector<bool>>) {

@@ -40,13 +40,19 @@ std::string_view table_text(const std::vector<std::string>& table, int64_t index
 }
 
 // What pressing an option runs: a confirmation first, a direct handler, the removal page, leaving,
-// or the action itself.
-void run_event_option(Game& g, std::string_view action) {
-  if (action == EVENT_LEAVE) return finish_node(g);
-  if (action == EVENT_REMOVE_PAGE) return render_event_remove(g);
+// or the action itself. False when the action's own guard refused, so nothing happened.
+bool run_event_option(Game& g, std::string_view action) {
+  if (action == EVENT_LEAVE) {
+    finish_node(g);
+    return true;
+  }
+  if (action == EVENT_REMOVE_PAGE) {
+    render_event_remove(g);
+    return true;
+  }
   if (is_confirmed_action(action)) return request_event_upgrade_action(g, action);
-  if (run_event_handler(g, action)) return;
-  apply_event_action(g, action);
+  if (run_event_handler(g, action)) return true;
+  return apply_event_action(g, action);
 }
 
 void add_leave_fix(Game& g) {
@@ -199,14 +205,13 @@ bool press_event_option(Game& g, int row) {
     return true;
   }
   if (event_option_disabled(g, index, row)) return false;
-  run_event_option(g, event_definition(index).options[row].action);
-  return true;
+  return run_event_option(g, event_definition(index).options[row].action);
 }
 
-void request_event_upgrade_action(Game& g, std::string_view action) {
-  if (g.shell.current_screen != ScreenId::event || !is_confirmed_action(action)) return;
+bool request_event_upgrade_action(Game& g, std::string_view action) {
+  if (g.shell.current_screen != ScreenId::event || !is_confirmed_action(action)) return false;
   const std::string key(action);
-  request_card_action(
+  return request_card_action(
       g, CardActionRequester::event_upgrade_action, -1, 0,
       [key](Game& game) { apply_event_action(game, key); }, "", event_upgrade_action_subtitle(action));
 }

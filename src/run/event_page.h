@@ -50,11 +50,11 @@ void talent_safe_event_choice(Game& g);
 bool event_safe_option_available(const Game& g);
 // Whether the leave fix shows: every option of rows 0-2 disabled and no safe option.
 bool event_leave_fix_needed(const Game& g);
-// Does what pressing row `row` of the event page does; false when that row has no enabled option
-// or the event page is not on show.
+// Does what pressing row `row` of the event page does; false when nothing happened: that row has no
+// enabled option, the event page is not on show, or the action's own guard refused.
 bool press_event_option(Game& g, int row);
 // The option of an event that upgrades cards without a pick, through its confirmation; other
-// actions are ignored.
-void request_event_upgrade_action(Game& g, std::string_view action);
+// actions, and a request refused, answer false.
+bool request_event_upgrade_action(Game& g, std::string_view action);
 
 }  // namespace qv

@@ -21,6 +21,7 @@
 #include "run/shop_page.h"
 #include "run/upgrade_page.h"
 #include "shell/localize_text.h"
+#include "shell/trait_icon.h"
 
 namespace qv {
 
@@ -62,15 +63,9 @@ void install_run_screens(Game& g) {
   g.hooks.make_map_vote_controller = [game]() -> std::unique_ptr<Node> {
     return std::make_unique<MapVoteController>(*game);
   };
-  // The trait badge comes with character select; until then an empty square with the trait's name.
-  g.hooks.add_passive_icon = [](Game& game, float x, float y, float size) -> Control* {
-    Control* root = game.nodes.root.get();
-    const Value* character = GameData::CHARACTERS().find(game.run.selected_character);
-    if (!root || !character) return nullptr;
-    auto* icon = root->make_child<Control>("PassiveIcon");
-    icon->set_rect(Rect2(x, y, size, size));
-    icon->set_tooltip_text(localize_text(game, get_string(*character, "passive_name")));
-    return icon;
+  // The header's trait badge: the character's passive picture with its tooltip.
+  g.hooks.add_passive_icon = [](Game& game, float x, float y, float size) {
+    return add_passive_icon(game, game.run.selected_character, Vec2(x, y), nullptr, size);
   };
   install_card_action_confirmation(g);
   install_upgrade_page(g);

@@ -39,13 +39,35 @@ void add_header(Game& g, std::string_view title, std::string_view subtitle) {
   if (compact) {
     while (size > 15 && text_width_one_line(shown, static_cast<float>(size)) > 340.0f) --size;
   }
-  Label* title_label = add_label(g, shown, Rect2(Vec2(38, 18), Vec2(title_width, 45)), size);
+  // Beside the relic strip a long subtitle (a buff and a route) takes two smaller lines under a
+  // raised title, instead of wrapping up into it.
+  const std::string shown_subtitle = localize_text(g, subtitle);
+  const bool two_line_subtitle =
+      compact && !subtitle.empty() && text_width_one_line(shown_subtitle, 14.0f) > title_width;
+  const float title_y = two_line_subtitle ? 10.0f : 18.0f;
+  Label* title_label = add_label(g, shown, Rect2(Vec2(38, title_y), Vec2(title_width, 45)), size);
   if (compact && title_label) {
     title_label->set_autowrap_mode(Autowrap::off);
     title_label->set_tooltip_text(shown);
     title_label->set_mouse_filter(MouseFilter::pass);  // so the tooltip can show
   }
-  if (!subtitle.empty()) {
+  if (two_line_subtitle) {
+    // The first line ends at the last " · " that still fits, so no part is cut in two.
+    std::string lines = shown_subtitle;
+    constexpr std::string_view SEPARATOR = "  ·  ";
+    for (size_t at = shown_subtitle.rfind(SEPARATOR); at != std::string::npos && at > 0;
+         at = shown_subtitle.rfind(SEPARATOR, at - 1)) {
+      if (text_width_one_line(std::string_view(shown_subtitle).substr(0, at), 12.0f) <= title_width) {
+        lines = shown_subtitle.substr(0, at) + "\n" + shown_subtitle.substr(at + SEPARATOR.size());
+        break;
+      }
+    }
+    Label* sub = add_label(g, "", Rect2(Vec2(38, 52), Vec2(title_width, 32)), 12, Palette::MUTED);
+    if (sub) {
+      sub->set_text(lines);
+      sub->set_vertical_alignment(VAlign::top);
+    }
+  } else if (!subtitle.empty()) {
     add_label(g, subtitle, Rect2(Vec2(38, 57), Vec2(title_width, 25)), 14, Palette::MUTED);
   }
 

@@ -158,5 +158,43 @@ TEST_F(TextTest, CaretIndexRoundTrip) {
   }
 }
 
+// Layouts are shared between controls that show the same text the same way; anything that changes
+// the layout (size, box, wrapping, alignment, colour spans, the locale's font) gives another one.
+TEST_F(TextTest, TheSameTextLaidOutTheSameWayIsShared) {
+  const std::string text = "选择淬炼的牌 · 每张牌只能强化一次";
+  TextParams base;
+  base.font_size = 18;
+  base.width = 200;
+  base.wrap = Autowrap::word;
+  const auto first = make_text_layout(text, base);
+  EXPECT_EQ(make_text_layout(text, base), first);
+  struct Case {
+    const char* name;
+    void (*change)(TextParams&);
+  };
+  const Case cases[] = {
+      {"font size", [](TextParams& p) { p.font_size = 19; }},
+      {"box width", [](TextParams& p) { p.width = 180; }},
+      {"wrapping", [](TextParams& p) { p.wrap = Autowrap::off; }},
+      {"alignment", [](TextParams& p) { p.align = HAlign::center; }},
+      {"colour span",
+       [](TextParams& p) {
+         p.spans.push_back({0, 3, Color(1, 0, 0, 1)});
+       }},
+  };
+  for (const Case& c : cases) {
+    TextParams other = base;
+    c.change(other);
+    const auto layout = make_text_layout(text, other);
+    EXPECT_NE(layout, first) << c.name;
+    EXPECT_EQ(layout->params(), other) << c.name;
+  }
+  EXPECT_NE(make_text_layout(text + "。", base), first);
+  set_text_locale("ja");
+  const auto japanese = make_text_layout(text, base);
+  EXPECT_NE(japanese, first);
+  EXPECT_EQ(japanese->font_families(), std::vector<std::string>{"Noto Serif CJK JP"});
+}
+
 }  // namespace
 }  // namespace qv

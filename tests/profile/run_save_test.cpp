@@ -472,6 +472,13 @@ TEST_F(RunSave, RestoreRepairsAndClampsWhatItReads) {
          EXPECT_EQ(x.combat.enemy, Value::object());
          EXPECT_EQ(x.run.gold, 2);
        }},
+      {"shop prices that are no whole number keep their places",
+       {{"shop_cards", {"strike", "defend", "strike", "defend"}},
+        {"shop_prices", {95, 72.5, "cheap", "48"}},
+        {"shop_sold", {false, false, false, false}}},
+       [](const Game& x) {
+         EXPECT_EQ(x.run.shop_prices, (std::vector<int64_t>{95, -1, -1, 48}));
+       }},
       {"old map with entrance rows",
        {{"tower_map",
          [] {

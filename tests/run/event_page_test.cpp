@@ -243,5 +243,68 @@ TEST(EventPage, EnteringAnEventNodeOpensTheEvent) {
   }
 }
 
+// Every option of every event, in a rich, a poor and a thin-deck state: a press reports true exactly
+// when its button is enabled, and the report is the truth: a true press changed the run, opened a
+// confirmation or left the page; a false one changed nothing.
+TEST(EventPage, APressReportsWhetherAnythingHappened) {
+  struct State {
+    const char* name;
+    int64_t gold;
+    int64_t hp_missing;
+    size_t deck_size;
+    bool upgraded;
+    bool relic;
+  };
+  const State states[] = {
+      {"rich", 300, 20, 12, false, true},
+      {"poor, full HP, thin upgraded deck, no relic", 10, 0, 5, true, false},
+      {"negative purse", -5, 5, 8, false, true},
+  };
+  auto observed = [](const Game& g) {
+    const RunState& r = g.run;
+    Value v = Value::object();
+    v["gold"] = r.gold;
+    v["hp"] = r.player_hp;
+    v["max"] = r.player_max_hp;
+    v["deck"] = r.deck;
+    v["relics"] = r.relics;
+    v["elite_relics"] = r.next_elite_bonus_relics;
+    v["crane"] = r.next_combat_becomes_rest;
+    v["screen"] = screen_id_name(g.shell.current_screen);
+    v["confirm"] = card_action_confirmation_open(g);
+    return v;
+  };
+  for (const State& state : states) {
+    EventPageRun f;
+    RunState& run = f.game.run;
+    run.gold = state.gold;
+    run.player_hp = run.player_max_hp - state.hp_missing;
+    const std::vector<Value> starter = run.deck;
+    run.deck.clear();
+    for (size_t i = 0; i < state.deck_size; ++i) {
+      Value entry = starter[i % starter.size()];
+      entry["upgraded"] = state.upgraded;
+      run.deck.push_back(entry);
+    }
+    if (state.relic) run.relics = {"ink_lotus"};
+    const RunState before = run;
+    for (int64_t event = 0; event < EVENT_COUNT; ++event) {
+      const int count = event_definition(event).option_count();
+      for (int row = 0; row < count; ++row) {
+        f.game.run = before;
+        f.show(event);
+        const Value was = observed(f.game);
+        const bool enabled = !event_option_disabled(f.game, event, row);
+        const bool reported = press_event_option(f.game, row);
+        const bool changed = observed(f.game) != was;
+        EXPECT_EQ(reported, enabled) << state.name << ": event " << event << " row " << row;
+        EXPECT_EQ(reported, changed) << state.name << ": event " << event << " row " << row;
+        if (card_action_confirmation_open(f.game)) cancel_card_action_confirmation(f.game);
+        f.step();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv

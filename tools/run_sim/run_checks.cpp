@@ -38,36 +38,57 @@ std::vector<std::pair<std::pair<std::string, bool>, int64_t>> surplus(const Deck
   return out;
 }
 
+bool is_basic(const std::string& id) {
+  return id == "strike" || id == "defend";
+}
+
 bool fits(const DeckCounts& before, const DeckCounts& after, DeckChange change, const std::string& named) {
   const auto gained = surplus(after, before);
   const auto lost = surplus(before, after);
   const int64_t grown = total(after) - total(before);
+  // Each gained upgraded entry was an un-upgraded one of the same id; the number of entries moved.
+  auto flags_moved = [&]() -> int64_t {
+    if (grown != 0 || lost.size() != gained.size()) return -1;
+    int64_t moved = 0;
+    for (const auto& [key, n] : gained) {
+      if (!key.second) return -1;
+      const auto it =
+          std::find_if(lost.begin(), lost.end(), [&](const auto& l) { return l.first.first == key.first; });
+      if (it == lost.end() || it->first.second || it->second != n) return -1;
+      moved += n;
+    }
+    return moved;
+  };
+  auto one_added = [&](auto&& accept) {
+    return lost.empty() && grown == 1 && gained.size() == 1 && gained[0].second == 1 &&
+           accept(gained[0].first);
+  };
   switch (change) {
     case DeckChange::none:
       return gained.empty() && lost.empty();
     case DeckChange::add_named:
-      return lost.empty() && grown == 1 && gained.size() == 1 && gained[0].first.first == named &&
-             !gained[0].first.second;
-    case DeckChange::add_copy: {
-      if (!lost.empty() || grown != 1 || gained.size() != 1) return false;
-      const auto& [id, upgraded] = gained[0].first;
-      return before.contains({id, upgraded}) || before.contains({id, !upgraded});
-    }
+      return one_added([&](const auto& key) { return key.first == named && !key.second; });
+    case DeckChange::add_one:
+      return one_added([](const auto& key) { return !key.second && GameData::CARDS().find(key.first); });
+    case DeckChange::add_copy:  // the entry as it is, upgraded or not
+      return one_added([&](const auto& key) { return before.contains(key); });
+    case DeckChange::add_upgraded_copy:
+      return one_added([&](const auto& key) {
+        return key.second && (before.contains({key.first, false}) || before.contains({key.first, true}));
+      });
     case DeckChange::remove_one:
       return gained.empty() && grown == -1;
     case DeckChange::flag_one:
-    case DeckChange::flags_some: {
-      if (grown != 0) return false;
-      int64_t moved = 0;
-      for (const auto& [key, n] : gained) {
-        if (!key.second) return false;
-        // Each gained upgraded entry was an un-upgraded one of the same id.
-        const auto it =
-            std::find_if(lost.begin(), lost.end(), [&](const auto& l) { return l.first.first == key.first; });
-        if (it == lost.end() || it->first.second || it->second != n) return false;
-        moved += n;
-      }
-      return lost.size() == gained.size() && (change == DeckChange::flags_some ? moved >= 0 : moved == 1);
+      return flags_moved() == 1;
+    case DeckChange::flags_up_to_2: {
+      const int64_t moved = flags_moved();
+      return moved >= 0 && moved <= 2;
+    }
+    case DeckChange::flags_basics: {
+      if (flags_moved() < 0) return false;
+      for (const auto& [key, n] : gained)
+        if (!is_basic(key.first)) return false;
+      return !after.contains({"strike", false}) && !after.contains({"defend", false});
     }
     case DeckChange::replace_one:
       if (grown != 0) return false;
@@ -75,12 +96,12 @@ bool fits(const DeckCounts& before, const DeckCounts& after, DeckChange change, 
       return gained.size() == 1 && lost.size() == 1 && gained[0].second == 1 && lost[0].second == 1 &&
              gained[0].first.first != lost[0].first.first;
     case DeckChange::any_event_change:
-      for (DeckChange c : {DeckChange::none, DeckChange::add_copy, DeckChange::remove_one,
-                           DeckChange::flags_some, DeckChange::replace_one}) {
+      for (DeckChange c : {DeckChange::none, DeckChange::add_one, DeckChange::add_copy,
+                           DeckChange::add_upgraded_copy, DeckChange::remove_one, DeckChange::flags_up_to_2,
+                           DeckChange::flags_basics, DeckChange::replace_one}) {
         if (fits(before, after, c, named)) return true;
       }
-      // + one card the catalogue knows.
-      return lost.empty() && grown == 1;
+      return false;
   }
   return false;
 }
@@ -95,6 +116,16 @@ DeckCounts deck_counts(const std::vector<Value>& deck) {
 
 std::string check_deck_change(const DeckCounts& before, const DeckCounts& after, const StepExpectation& e) {
   if (fits(before, after, e.deck, e.named)) return "";
+  // A pick's last step may add one card of the pool after its own change: take each gained card
+  // away in turn and look again.
+  if (e.then_adds_one) {
+    for (const auto& [key, n] : surplus(after, before)) {
+      if (key.second || !GameData::CARDS().find(key.first)) continue;
+      DeckCounts without = after;
+      if (--without[key] == 0) without.erase(key);
+      if (fits(before, without, e.deck, e.named)) return "";
+    }
+  }
   return "the deck changed in a way the press may not change it";
 }
 

@@ -23,6 +23,14 @@
 #include "platform/controls/label.h"
 #include "profile/meta_talent_data.h"
 #include "profile/run_save.h"
+#include "run/card_action_confirmation.h"
+#include "run/event_actions.h"
+#include "run/event_card_choice.h"
+#include "run/event_offer.h"
+#include "run/event_page.h"
+#include "run/event_relic_trade.h"
+#include "run/event_remove_page.h"
+#include "run/event_table.h"
 #include "run/map_diamond_button.h"
 #include "run_checks.h"
 #include "run_session.h"
@@ -46,11 +54,6 @@ constexpr int64_t STEP_BOUND = 60000;
 constexpr int FRAME_BOUND = 2000;
 constexpr int64_t ACTIONS_PER_TURN_BOUND = 400;
 
-std::map<ScreenId, PageActor>& page_actors() {
-  static std::map<ScreenId, PageActor> actors;
-  return actors;
-}
-
 bool gone(const Node* n) {
   for (const Node* p = n; p; p = p->get_parent())
     if (p->is_queued_for_deletion()) return true;
@@ -63,91 +66,6 @@ uint64_t fnv(uint64_t h, std::string_view text) {
     h *= 1099511628211ULL;
   }
   return h;
-}
-
-// FNV-1a over the run and combat field lists and the run's generator. The card-play queue's
-// numbering of cards (a counter of the queue, not of the run) is left out: a run reopened from its
-// fields numbers the next fight's cards afresh and plays on the same.
-class StateHash {
- public:
-  void bytes(const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= p[i];
-      h_ *= 1099511628211ULL;
-    }
-  }
-  void text(std::string_view s) {
-    const uint64_t n = s.size();
-    bytes(&n, sizeof n);
-    bytes(s.data(), s.size());
-  }
-  void value(const Value& v) {
-    const auto kind = static_cast<uint8_t>(v.type());
-    bytes(&kind, 1);
-    if (v.is_object()) {
-      for (auto it = v.begin(); it != v.end(); ++it) {
-        if (it.key() == "_multiplayer_uid") continue;
-        text(it.key());
-        value(it.value());
-      }
-    } else if (v.is_array()) {
-      for (const Value& e : v) value(e);
-    } else if (v.is_string()) {
-      text(v.get_ref<const std::string&>());
-    } else if (v.is_boolean()) {
-      const bool b = v.get<bool>();
-      bytes(&b, 1);
-    } else if (v.is_number_float()) {
-      const double d = v.get<double>();
-      bytes(&d, sizeof d);
-    } else if (v.is_number_unsigned()) {
-      const uint64_t u = v.get<uint64_t>();
-      bytes(&u, sizeof u);
-    } else if (v.is_number()) {
-      const int64_t i = v.get<int64_t>();
-      bytes(&i, sizeof i);
-    }
-  }
-  template <class T>
-  void field(const T& v) {
-    if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T>) {
-      bytes(&v, sizeof v);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      text(v);
-    } else if constexpr (std::is_same_v<T, Value>) {
-      value(v);
-    } else if constexpr (requires {
-                           v.begin();
-                           v.end();
-                         }) {
-      uint64_t n = 0;
-      for (const auto& e : v) {
-        field(e);
-        ++n;
-      }
-      bytes(&n, sizeof n);
-    }
-  }
-  uint64_t result() const { return h_; }
-
- private:
-  uint64_t h_ = 14695981039346656037ULL;
-};
-
-uint64_t run_state_hash(const Game& g) {
-  StateHash h;
-  auto each = [&h](std::string_view name, const auto& field, FieldInfo) {
-    // The rest record's cache key hashes the card numbers, which a copy numbers afresh.
-    if (name == "combat_rest_digest") return;
-    h.text(name);
-    h.field(field);
-  };
-  visit_fields(g.run, each);
-  visit_fields(g.combat, each);
-  const uint64_t rng = g.shell.rng.state();
-  h.bytes(&rng, sizeof rng);
-  return h.result();
 }
 
 // A field's value as text, for naming the fields where a copy parted from the original.
@@ -197,6 +115,30 @@ std::string first_saved_difference(const RunState& a, const RunState& b) {
   return differs;
 }
 
+// What pressing an event option (or confirming it) may do: the deck as the option's table row says,
+// the purse by exactly what the action pays up front.
+void expect_event_action(std::string_view action, StepExpectation& e) {
+  if (const EventActionRow* row = find_event_action_row(action)) {
+    switch (row->deck_change) {
+      case EventDeckChange::none:
+      case EventDeckChange::opens_page:  // the page it opens decides
+        e.deck = DeckChange::none;
+        break;
+      case EventDeckChange::adds_card:
+        e.deck = DeckChange::add_one;
+        break;
+      case EventDeckChange::upgrades_up_to_2:
+        e.deck = DeckChange::flags_up_to_2;
+        break;
+      case EventDeckChange::upgrades_basics:
+        e.deck = DeckChange::flags_basics;
+        break;
+    }
+  }
+  if (const EventActionInfo* info = event_action_info(action); info && info->guard == EventGuard::pays)
+    e.gold_cost = info->gold;
+}
+
 // What the driver remembers of the run beside the game (copied with it at the copy point).
 struct Memory {
   std::set<std::string> node_types;
@@ -208,7 +150,29 @@ struct Memory {
   int64_t endings = 0;
   uint64_t links_hash = 0, types_hash = 0;
   int64_t last_row = 0;
+  // The event option whose confirmation is open.
+  std::string pending_event_action;
+  bool returned_to_town = false;
+  int64_t node_pages = 0;           // node pages entered so far
+  int64_t return_at_node_page = 0;  // the one the driver leaves for the town from
 };
+
+bool is_node_page(ScreenId screen) {
+  switch (screen) {
+    case ScreenId::rest:
+    case ScreenId::upgrade:
+    case ScreenId::shop:
+    case ScreenId::remove:
+    case ScreenId::event:
+    case ScreenId::event_choice:
+    case ScreenId::event_offer:
+    case ScreenId::event_relic_choice:
+    case ScreenId::event_remove:
+      return true;
+    default:
+      return false;
+  }
+}
 
 struct Snapshot {
   StateCopy state;
@@ -218,14 +182,15 @@ struct Snapshot {
   bool valid = false;
 };
 
-class Driver : public PageView {
+class Driver {
  public:
   Driver(const RunPlan& plan, RunSession& session) : plan_(plan), s_(session) {}
 
-  Game& game() override { return s_.game(); }
-  Rng& node_rng() override { return node_rng_; }
+  Game& game() { return s_.game(); }
 
-  std::vector<Control*> enabled_controls() override {
+  // Enabled controls that lead somewhere (buttons and card widgets with a press), topmost overlay
+  // only while one is open, in tree order.
+  std::vector<Control*> enabled_controls() {
     Game& g = game();
     std::vector<Control*> out;
     Control* root = g.nodes.root.get();
@@ -254,19 +219,20 @@ class Driver : public PageView {
     return out;
   }
 
-  Control* find_text(std::string_view needle) override {
+  Control* find_text(std::string_view needle) {
     for (Control* c : enabled_controls())
       if (auto* b = dynamic_cast<Button*>(c); b && b->get_text().find(needle) != std::string::npos) return b;
     return nullptr;
   }
 
-  Control* find_tag(std::string_view key) override {
+  Control* find_tag(std::string_view key) {
     for (Control* c : enabled_controls())
       if (c->has_meta(key)) return c;
     return nullptr;
   }
 
-  bool press(Control* control) override {
+  // Presses the control as a click would; false when it is not an enabled control on show.
+  bool press(Control* control) {
     auto* b = dynamic_cast<Button*>(control);
     if (!b || gone(b) || b->is_disabled()) return false;
     pressed_label_ = label_of(b);
@@ -321,6 +287,14 @@ class Driver : public PageView {
   bool act_on_confirmation(StepExpectation& e);
   bool act_on_map(StepExpectation& e);
   bool act_on_page(StepExpectation& e);
+  bool act_on_event(StepExpectation& e);
+  bool act_on_event_pick(StepExpectation& e);
+  bool act_on_event_offer(StepExpectation& e);
+  bool act_on_relic_trade(StepExpectation& e);
+  bool act_on_event_remove();
+  bool return_to_town();
+  std::vector<std::string> page_texts();
+  void expect_event_pick(StepExpectation& e);
   bool act_in_fight();
   bool fight_played_action();
   void finish_step(const std::string& what, const StepExpectation& e, ScreenId before,
@@ -381,6 +355,12 @@ bool Driver::act_on_confirmation(StepExpectation& e) {
     e.deck = DeckChange::remove_one;
     e.gold_cost = g.screens.card_action_confirm_cost;
     ++memory_.removed;
+  } else if (g.shell.current_screen == ScreenId::event) {
+    expect_event_action(memory_.pending_event_action, e);
+  } else if (g.shell.current_screen == ScreenId::event_choice) {
+    expect_event_pick(e);
+  } else if (g.shell.current_screen == ScreenId::event_remove) {
+    e.deck = DeckChange::remove_one;
   } else {
     e.deck = DeckChange::any_event_change;
     e.gold_free = true;
@@ -435,6 +415,12 @@ bool Driver::act_on_page(StepExpectation& e) {
   if (g.screen_refs.card_action_confirm_overlay.is_valid() ||
       g.screen_refs.upgrade_confirm_overlay.is_valid())
     return act_on_confirmation(e);
+  if (!memory_.returned_to_town && memory_.node_pages == memory_.return_at_node_page &&
+      is_node_page(screen)) {
+    memory_.returned_to_town = true;
+    e.saves_here = true;
+    return return_to_town();
+  }
   switch (screen) {
     case ScreenId::map:
       return act_on_map(e);
@@ -494,15 +480,170 @@ bool Driver::act_on_page(StepExpectation& e) {
       if (chance(0.1)) return press(find_tag("remove_cancel"));
       return press(pick(tagged("remove_card_index")));
     }
+    case ScreenId::event:
+      return act_on_event(e);
+    case ScreenId::event_choice:
+      return act_on_event_pick(e);
+    case ScreenId::event_offer:
+      return act_on_event_offer(e);
+    case ScreenId::event_relic_choice:
+      return act_on_relic_trade(e);
+    case ScreenId::event_remove:
+      return act_on_event_remove();
     default:
       break;
   }
-  // The event pages and any page of its own rules: through the seam.
+  // A page the driver does not know: any enabled control, any change an event could make.
   e.deck = DeckChange::any_event_change;
   e.gold_free = true;
   e.relics_may_drop = true;
-  const auto it = page_actors().find(screen);
-  return it != page_actors().end() ? it->second(*this) : default_page_actor(*this);
+  return press(pick(enabled_controls()));
+}
+
+void Driver::expect_event_pick(StepExpectation& e) {
+  const RunState& run = game().run;
+  const EventPickMode* mode = find_event_pick_mode(run.event_choice_mode);
+  if (!mode) return;  // an unknown mode picks nothing
+  switch (mode->change) {
+    case EventPickChange::upgrade_one:
+      e.deck = DeckChange::flag_one;
+      break;
+    case EventPickChange::remove_one:
+      e.deck = DeckChange::remove_one;
+      break;
+    case EventPickChange::replace_one:
+    case EventPickChange::transform_one:
+      e.deck = DeckChange::replace_one;
+      break;
+    case EventPickChange::add_copy:
+      e.deck = DeckChange::add_copy;
+      break;
+    case EventPickChange::add_upgraded_copy:
+      e.deck = DeckChange::add_upgraded_copy;
+      break;
+  }
+  // The first pick pays what the option deferred; the last runs the step after it.
+  const Value& payload = run.event_choice_payload;
+  if (get_string(payload, "deferred_effect") == "spend_gold")
+    e.gold_cost = get_int(payload, "deferred_amount");
+  if (run.event_choice_remaining <= 1 && get_string(payload, "after") == "rare") e.then_adds_one = true;
+}
+
+// The event page by its table: an enabled option row, now and then the reroll or the safe option.
+bool Driver::act_on_event(StepExpectation& e) {
+  std::vector<std::pair<Control*, double>> choices;
+  for (Control* c : tagged(EVENT_OPTION_ROW))
+    choices.emplace_back(c, c->get_meta_string(EVENT_OPTION_ACTION) == "own_style" ? 0.15 : 1.0);
+  Control* reroll = find_tag(EVENT_REROLL);
+  if (reroll) choices.emplace_back(reroll, 0.15);
+  if (choices.empty()) return false;
+  double sum = 0;
+  for (const auto& [c, w] : choices) sum += w;
+  double at = node_rng_.randf() * sum;
+  Control* chosen = choices.back().first;
+  for (const auto& [c, w] : choices) {
+    at -= w;
+    if (at < 0) {
+      chosen = c;
+      break;
+    }
+  }
+  if (chosen == reroll) return press(reroll);
+  const std::string action = chosen->get_meta_string(EVENT_OPTION_ACTION);
+  if (!event_upgrade_action_subtitle(action).empty()) {
+    // Confirmed first: the change comes with the confirmation.
+    memory_.pending_event_action = action;
+  } else {
+    expect_event_action(action, e);
+  }
+  return press(chosen);
+}
+
+bool Driver::act_on_event_pick(StepExpectation& e) {
+  Control* card = pick(tagged(EVENT_CARD_CHOICE_INDEX));
+  if (!card) return false;
+  // "duplicate" and "transform" pick at once; the others are confirmed first.
+  const CardActionRequest* request = card_pick_request(game().run.event_choice_mode);
+  if (request && request->kind.empty()) expect_event_pick(e);
+  return press(card);
+}
+
+bool Driver::act_on_event_offer(StepExpectation& e) {
+  Control* card = pick(tagged(EVENT_OFFER_INDEX));
+  if (!card) return false;
+  const auto& offers = game().run.event_card_offers;
+  const int64_t index = card->get_meta_int(EVENT_OFFER_INDEX, -1);
+  e.deck = DeckChange::add_named;
+  if (index >= 0 && index < static_cast<int64_t>(offers.size())) e.named = offers[static_cast<size_t>(index)];
+  return press(card);
+}
+
+bool Driver::act_on_relic_trade(StepExpectation& e) {
+  Control* relic = pick(tagged(EVENT_RELIC_ID));
+  if (!relic) return false;
+  e.relic_given = relic->get_meta_string(EVENT_RELIC_ID);
+  return press(relic);
+}
+
+bool Driver::act_on_event_remove() {
+  // The removal is confirmed first.
+  return press(pick(tagged(EVENT_REMOVE_INDEX)));
+}
+
+// Everything the page shows a player: button labels with their enabled state, and label texts.
+std::vector<std::string> Driver::page_texts() {
+  std::vector<std::string> out;
+  Control* root = game().nodes.root.get();
+  if (!root) return out;
+  root->walk_pre_order([&](Node* n) {
+    auto* c = dynamic_cast<Control*>(n);
+    if (!c || gone(c) || !c->is_visible_in_tree()) return;
+    if (auto* b = dynamic_cast<Button*>(c)) out.push_back((b->is_disabled() ? "-" : "+") + label_of(b));
+    if (auto* l = dynamic_cast<Label*>(c)) out.push_back(l->get_text());
+  });
+  return out;
+}
+
+// Leaves the run for the town through the pause menu, then continues it from the tower: the page
+// must come back as it was, with the same offer, prices, pick and promised ink drops.
+bool Driver::return_to_town() {
+  Game& g = game();
+  const ScreenId page = g.shell.current_screen;
+  const std::string page_name(screen_id_name(page));
+  const RunState before = g.run;
+  const std::vector<std::string> shown = page_texts();
+  auto step_fails = [&](std::string why) {
+    fail(std::move(why));
+    pressed_label_ = "return_to_town";
+    return true;
+  };
+  handle_pause_shortcut(g);
+  s_.settle(FRAME_BOUND);
+  if (!press(find_text("返回墨城")))
+    return step_fails("the pause menu on " + page_name + " offered no return to town");
+  s_.settle(FRAME_BOUND);
+  if (g.shell.current_screen != ScreenId::game_hub)
+    return step_fails("returning to town from " + page_name + " did not open the town");
+  Control* tower = nullptr;
+  for (Control* c : enabled_controls())
+    if (c->get_meta_string("hub_building") == "tower") tower = c;
+  if (!press(tower)) return step_fails("the town offered no tower");
+  s_.settle(FRAME_BOUND);
+  Control* resume = nullptr;
+  for (Control* c : enabled_controls())
+    if (c->get_meta_string("tower_action") == "continue") resume = c;
+  if (!press(resume)) return step_fails("the tower offered no way to continue the run left on " + page_name);
+  s_.settle(FRAME_BOUND);
+  pressed_label_ = "return_to_town";
+  if (g.shell.current_screen != page) {
+    fail("the run left on " + page_name + " reopened on " +
+         std::string(screen_id_name(g.shell.current_screen)));
+  } else if (std::string field = first_saved_difference(before, g.run); !field.empty()) {
+    fail("returning to town from " + page_name + " changed " + field);
+  } else if (page_texts() != shown) {
+    fail("the " + page_name + " page reopened otherwise than it was left");
+  }
+  return true;
 }
 
 bool Driver::fight_played_action() {
@@ -614,7 +755,7 @@ void Driver::finish_step(const std::string& what, const StepExpectation& e, Scre
   if (after != before) ++pages_;
   digest(screen_id_name(after));
   digest(what);
-  const uint64_t state = run_state_hash(g);
+  const uint64_t state = sim::state_digest(g, sim::CardNumbers::ignored);
   digest(std::string_view(reinterpret_cast<const char*>(&state), sizeof state));
   if (snapshot) {
     char hex[17];
@@ -689,11 +830,15 @@ void Driver::finish_step(const std::string& what, const StepExpectation& e, Scre
   if (!in_fight && after != ScreenId::combat) {
     if (std::string broken = check_run_state(g); !broken.empty()) fail(broken + " after " + what);
   }
-  // Relics only grow, except through an event's trade.
+  // Relics only grow, except through an event's trade, which takes exactly the one given.
   for (const std::string& id : relics_before) {
-    if (!e.relics_may_drop && std::find(run.relics.begin(), run.relics.end(), id) == run.relics.end())
+    if (!e.relics_may_drop && id != e.relic_given &&
+        std::find(run.relics.begin(), run.relics.end(), id) == run.relics.end())
       fail("a relic went missing: " + id);
   }
+  if (!e.relic_given.empty() &&
+      std::find(run.relics.begin(), run.relics.end(), e.relic_given) != run.relics.end())
+    fail("the relic trade kept " + e.relic_given);
   // The map: links never change; types only by the compass's rewrite.
   const uint64_t links = map_links_hash(run.tower_map);
   if (links != memory_.links_hash) fail("the map's links changed");
@@ -717,6 +862,7 @@ void Driver::finish_step(const std::string& what, const StepExpectation& e, Scre
   if (after == ScreenId::reward && before == ScreenId::combat) expected = 1, expected_screen = "reward";
   if (after == ScreenId::map && before != ScreenId::map && before != ScreenId::deck)
     expected = 1, expected_screen = "map";
+  if (e.saves_here) expected = 1, expected_screen = std::string(screen_id_name(before));
   if (saves != expected) {
     fail(std::to_string(saves) + " run saves after " + what + " (" + std::string(screen_id_name(before)) +
          " to " + std::string(screen_id_name(after)) + ")");
@@ -753,6 +899,8 @@ RunResult Driver::play() {
   memory_.links_hash = map_links_hash(g.run.tower_map);
   memory_.types_hash = map_types_hash(g.run.tower_map);
   memory_.last_row = g.run.current_row;
+  // A copy goes on with the original's choice.
+  if (memory_.return_at_node_page == 0) memory_.return_at_node_page = node_rng_.randi_range(1, 5);
   ScreenId previous = ScreenId::none;
   for (int64_t step = 0; failure_.empty(); ++step) {
     if (step >= STEP_BOUND) {
@@ -774,6 +922,7 @@ RunResult Driver::play() {
         snapshot = snap;
       }
     }
+    if (is_node_page(screen) && previous != screen) ++memory_.node_pages;
     if (screen == ScreenId::combat && previous != ScreenId::combat) {
       uids_.clear();
       turns_ = 1;
@@ -838,6 +987,7 @@ RunResult Driver::play() {
   result.pages = pages_;
   result.controls_created = s_.controls_created();
   result.saves = static_cast<int64_t>(s_.saves().size());
+  result.returned_to_town = memory_.returned_to_town;
   if (Control* root = g.nodes.root.get()) {
     root->walk_pre_order([&](Node* n) {
       if (auto* l = dynamic_cast<Label*>(n); l && !gone(l) && l->has_meta("ending_subtitle"))
@@ -868,39 +1018,6 @@ void prepare_profile(Game& g, const RunPlan& plan) {
 }
 
 }  // namespace
-
-void set_page_actor(ScreenId screen, PageActor actor) {
-  if (actor) {
-    page_actors()[screen] = std::move(actor);
-  } else {
-    page_actors().erase(screen);
-  }
-}
-
-bool default_page_actor(PageView& view) {
-  Game& g = view.game();
-  const std::vector<Control*> controls = view.enabled_controls();
-  if (controls.empty()) return false;
-  std::vector<double> weights;
-  double sum = 0;
-  for (Control* c : controls) {
-    const auto* b = dynamic_cast<Button*>(c);
-    const std::string text = b ? b->get_text() : std::string();
-    double w = 1.0;
-    if (text.find("重写事件") != std::string::npos || text.find("自成一格") != std::string::npos) w = 0.15;
-    // The confirmation's cancel now and then, its confirm mostly.
-    if (c->has_meta("card_action_cancel")) w = 0.2;
-    weights.push_back(w);
-    sum += w;
-  }
-  (void)g;
-  double at = view.node_rng().randf() * sum;
-  for (size_t i = 0; i < controls.size(); ++i) {
-    at -= weights[i];
-    if (at < 0) return view.press(controls[i]);
-  }
-  return view.press(controls.back());
-}
 
 RunResult play_run(const RunPlan& plan) {
   const sim::SeedStreams streams = sim::derive_streams(plan.seed);

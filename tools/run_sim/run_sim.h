@@ -5,7 +5,6 @@
 // It opens no window and no audio device, and plays on a temporary save folder.
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,12 +12,6 @@
 
 #include "game/screen_id.h"
 #include "sim.h"
-
-namespace qv {
-struct Game;
-class Control;
-class Rng;
-}  // namespace qv
 
 namespace qv::run_sim {
 
@@ -59,6 +52,7 @@ struct RunResult {
   int64_t pages = 0;             // pages built (screens shown)
   int64_t controls_created = 0;  // controls added to the tree over the run
   int64_t saves = 0;
+  bool returned_to_town = false;  // left for the town from a node page and continued there
 };
 
 RunResult play_run(const RunPlan& plan);
@@ -67,29 +61,5 @@ RunResult play_run(const RunPlan& plan);
 std::string replay_command(const RunPlan& plan);
 // The per-run line of the program: seed, character, outcome and floor, counts, gold, digest.
 std::string result_line(const RunPlan& plan, const RunResult& result);
-
-// What the driver sees of the page and may do on it; page actors are written against this.
-class PageView {
- public:
-  virtual ~PageView() = default;
-  virtual Game& game() = 0;
-  // Enabled controls that lead somewhere (buttons and card widgets with a press), topmost overlay
-  // only while one is open, in tree order.
-  virtual std::vector<Control*> enabled_controls() = 0;
-  virtual Control* find_text(std::string_view needle) = 0;
-  virtual Control* find_tag(std::string_view meta_key) = 0;
-  // Presses the control as a click would; false when it is not an enabled control on show.
-  virtual bool press(Control* control) = 0;
-  virtual Rng& node_rng() = 0;
-};
-
-// How a page not known to the driver by name is played. The event pages (the event, its picks,
-// offer, relic trade and removal page) go through this seam: its default presses a random enabled
-// control, weighting the reroll ("重写事件") and the safe option ("自成一格") low, and answers an
-// open confirmation. A page with its own rules replaces it with `set_page_actor`. It returns
-// whether it pressed something.
-using PageActor = std::function<bool(PageView&)>;
-void set_page_actor(ScreenId screen, PageActor actor);
-bool default_page_actor(PageView& view);
 
 }  // namespace qv::run_sim

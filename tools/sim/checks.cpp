@@ -133,9 +133,11 @@ std::string check_forms(const Game& g, bool running) {
   return "";
 }
 
-// FNV-1a over the listed fields of the run and combat groups.
+// FNV-1a over the listed fields of the run and combat groups. Records are walked rather than
+// printed, with each value's kind, so 1 and 1.0 differ.
 class Digest {
  public:
+  explicit Digest(CardNumbers numbers) : numbers_(numbers) {}
   void bytes(const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < n; ++i) {
@@ -148,6 +150,47 @@ class Digest {
     bytes(&n, sizeof n);
     bytes(s.data(), s.size());
   }
+  void value(const Value& v) {
+    const auto kind = static_cast<uint8_t>(v.type());
+    bytes(&kind, 1);
+    switch (v.type()) {
+      case Value::value_t::object:
+        for (auto it = v.begin(); it != v.end(); ++it) {
+          if (numbers_ == CardNumbers::ignored && it.key() == "_multiplayer_uid") continue;
+          text(it.key());
+          value(it.value());
+        }
+        break;
+      case Value::value_t::array:
+        for (const Value& e : v) value(e);
+        break;
+      case Value::value_t::string:
+        text(v.get_ref<const std::string&>());
+        break;
+      case Value::value_t::boolean: {
+        const bool b = v.get<bool>();
+        bytes(&b, 1);
+        break;
+      }
+      case Value::value_t::number_float: {
+        const double d = v.get<double>();
+        bytes(&d, sizeof d);
+        break;
+      }
+      case Value::value_t::number_unsigned: {
+        const uint64_t u = v.get<uint64_t>();
+        bytes(&u, sizeof u);
+        break;
+      }
+      case Value::value_t::number_integer: {
+        const int64_t i = v.get<int64_t>();
+        bytes(&i, sizeof i);
+        break;
+      }
+      default:
+        break;
+    }
+  }
   template <class T>
   void field(const T& v) {
     if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T>) {
@@ -155,7 +198,7 @@ class Digest {
     } else if constexpr (std::is_same_v<T, std::string>) {
       text(v);
     } else if constexpr (std::is_same_v<T, Value>) {
-      text(v.dump());
+      value(v);
     } else {
       uint64_t n = 0;
       for (const auto& e : v) {
@@ -165,9 +208,10 @@ class Digest {
       bytes(&n, sizeof n);
     }
   }
-  uint64_t value() const { return h_; }
+  uint64_t result() const { return h_; }
 
  private:
+  CardNumbers numbers_;
   uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 
@@ -180,9 +224,11 @@ std::string check_invariants(const Game& g, const std::vector<std::string>& uids
   return broken;
 }
 
-uint64_t state_digest(const Game& g) {
-  Digest d;
-  auto each = [&d](std::string_view name, const auto& field, FieldInfo) {
+uint64_t state_digest(const Game& g, CardNumbers numbers) {
+  Digest d(numbers);
+  auto each = [&d, numbers](std::string_view name, const auto& field, FieldInfo) {
+    // The rest record's cache key hashes the card numbers too.
+    if (numbers == CardNumbers::ignored && name == "combat_rest_digest") return;
     d.text(name);
     d.field(field);
   };
@@ -190,7 +236,7 @@ uint64_t state_digest(const Game& g) {
   visit_fields(g.combat, each);
   const uint64_t rng = g.shell.rng.state();
   d.bytes(&rng, sizeof rng);
-  return d.value();
+  return d.result();
 }
 
 }  // namespace qv::sim

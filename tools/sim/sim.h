@@ -70,8 +70,13 @@ SeedStreams derive_streams(uint64_t seed);
 // while the combat runs (the outcome clears it).
 std::string check_invariants(const Game& g, const std::vector<std::string>& deck_uids, bool running = true);
 
-// A 64-bit digest of the run and combat state groups and the battle log.
-uint64_t state_digest(const Game& g);
+// Whether a digest counts the card-play queue's numbering of cards. A run reopened from its fields
+// numbers the next fight's cards afresh and plays on the same, so the run driver leaves it out.
+enum class CardNumbers { counted, ignored };
+
+// A 64-bit digest (FNV-1a) of the run and combat field lists, the battle log among them, and the
+// run's generator.
+uint64_t state_digest(const Game& g, CardNumbers numbers = CardNumbers::counted);
 
 // One decision of the player as the policies see it.
 struct Action {

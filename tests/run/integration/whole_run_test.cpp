@@ -8,11 +8,13 @@
 #include <set>
 #include <string>
 
+#include "run_checks.h"
 #include "run_sim.h"
 
 namespace qv {
 namespace {
 
+using run_sim::DeckChange;
 using run_sim::FightMode;
 using run_sim::RunOutcome;
 using run_sim::RunPlan;
@@ -68,6 +70,11 @@ TEST(WholeRun, RunsEndAsTheirFightsDecideWithEveryInvariantHeld) {
       EXPECT_EQ(r.ending_subtitle, "这一次攀登停在了第 23 层");
     }
     entered.insert(r.node_types.begin(), r.node_types.end());
+    // Every run that climbs on leaves for the town once from a node page and continues it as it was
+    // (a played fight may end a run first).
+    if (c.floor > 0) {
+      EXPECT_TRUE(r.returned_to_town);
+    }
   }
   EXPECT_EQ(entered, (std::set<std::string>{"boss", "combat", "elite", "event", "rest", "shop"}));
 }
@@ -81,6 +88,69 @@ TEST(WholeRun, TheSameFlagsGiveTheSameDigest) {
   EXPECT_EQ(a.digest, b.digest);
   EXPECT_EQ(a.log, b.log);
   EXPECT_EQ(run_sim::result_line(plan, a), run_sim::result_line(plan, b));
+}
+
+// The deck rule the driver holds every press to, on small decks: each allowed change passes, and
+// a change one step beyond it fails.
+TEST(WholeRun, TheDeckCheckAllowsExactlyEachPressesChange) {
+  struct Card {
+    const char* id;
+    bool upgraded;
+  };
+  auto deck = [](std::initializer_list<Card> cards) {
+    std::vector<Value> out;
+    for (const Card& c : cards) out.push_back(Value{{"id", c.id}, {"upgraded", c.upgraded}});
+    return run_sim::deck_counts(out);
+  };
+  const auto base = deck({{"strike", false}, {"strike", false}, {"defend", false}, {"staff_strike", true}});
+  auto plus = [&](Card card) {
+    run_sim::DeckCounts d = base;
+    ++d[{card.id, card.upgraded}];
+    return d;
+  };
+  struct Case {
+    const char* name;
+    run_sim::DeckCounts after;
+    DeckChange change;
+    bool then_adds_one;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"nothing changed", base, DeckChange::none, false, true},
+      {"a card where none may come", plus({"strike", false}), DeckChange::none, false, false},
+      {"a pool card added", plus({"staff_strike", false}), DeckChange::add_one, false, true},
+      {"an upgraded card is no new card", plus({"staff_strike", true}), DeckChange::add_one, false, false},
+      {"a copy of an upgraded entry", plus({"staff_strike", true}), DeckChange::add_copy, false, true},
+      {"a copy that upgraded itself", plus({"defend", true}), DeckChange::add_copy, false, false},
+      {"an upgraded copy", plus({"defend", true}), DeckChange::add_upgraded_copy, false, true},
+      {"a plain copy where an upgraded one was due", plus({"defend", false}), DeckChange::add_upgraded_copy,
+       false, false},
+      {"two random upgrades",
+       deck({{"strike", true}, {"strike", false}, {"defend", true}, {"staff_strike", true}}),
+       DeckChange::flags_up_to_2, false, true},
+      {"three random upgrades",
+       deck({{"strike", true}, {"strike", true}, {"defend", true}, {"staff_strike", true}}),
+       DeckChange::flags_up_to_2, false, false},
+      {"every basic upgraded",
+       deck({{"strike", true}, {"strike", true}, {"defend", true}, {"staff_strike", true}}),
+       DeckChange::flags_basics, false, true},
+      {"a basic left behind",
+       deck({{"strike", true}, {"strike", false}, {"defend", true}, {"staff_strike", true}}),
+       DeckChange::flags_basics, false, false},
+      {"the last removal of a pick, then its rare card",
+       deck({{"strike", false}, {"defend", false}, {"staff_strike", true}, {"staff_strike", false}}),
+       DeckChange::remove_one, true, true},
+      {"the last removal without the step after it",
+       deck({{"strike", false}, {"defend", false}, {"staff_strike", true}, {"staff_strike", false}}),
+       DeckChange::remove_one, false, false},
+      {"a transform that found nothing", base, DeckChange::replace_one, false, true},
+  };
+  for (const Case& c : cases) {
+    run_sim::StepExpectation e;
+    e.deck = c.change;
+    e.then_adds_one = c.then_adds_one;
+    EXPECT_EQ(run_sim::check_deck_change(base, c.after, e).empty(), c.allowed) << c.name;
+  }
 }
 
 }  // namespace

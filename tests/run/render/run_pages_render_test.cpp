@@ -74,6 +74,15 @@ TEST(RunPagesRender, MapPages) {
     f.step();
     EXPECT_TRUE(has_detail(f.png("map_95_floors_chapter_4")));
   }
+  {
+    // The longest subtitle: a starting buff and a route.
+    RunFixture f;
+    const std::string buff = GameData::character_buff_ids("merchant")[0];
+    begin_test_run(f.game, "merchant", buff, 3);
+    f.step();
+    f.step();
+    EXPECT_TRUE(has_detail(f.png("map_buff_and_route")));
+  }
 }
 
 TEST(RunPagesRender, RewardPages) {
