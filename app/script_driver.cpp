@@ -27,6 +27,8 @@ namespace {
 using Progress = ScriptDriver::Progress;
 using Run = ScriptDriver::Run;
 
+constexpr uint64_t ACCEPT_INVITE_RETRY_MSEC = 500;
+
 Progress done() {
   return {Progress::State::done, {}};
 }
@@ -194,11 +196,24 @@ Progress run_export_room_code(Run& run, StepContext& ctx) {
   return done();
 }
 
-Progress run_accept_invite(Run&, StepContext& ctx) {
+Progress run_accept_invite(Run& run, StepContext& ctx) {
   if (!ctx.world.accept_invite)
     return failed("this backend keeps no invitations (run with --online lan:...)");
-  if (ctx.world.accept_invite()) return done();
-  return waiting("a pending invitation");
+  SteamMultiplayerService* s = coop_of(ctx);
+  if (!s) return failed("there is no co-op service (run with --online)");
+  if (run.phase == 0) {
+    if (s->is_in_lobby()) return failed("already in a room");
+    run.phase = 1;
+  }
+  if (s->is_in_lobby()) return done();
+  // The local network takes the acceptance without saying whether one was pending: it is asked
+  // again now and then until a join starts, never while one is under way.
+  const uint64_t now = ticks_msec();
+  if (s->lobby_state == "idle" && (run.asked_msec == 0 || now >= run.asked_msec + ACCEPT_INVITE_RETRY_MSEC)) {
+    ctx.world.accept_invite();
+    run.asked_msec = now;
+  }
+  return waiting("an invitation to accept and its room");
 }
 
 Progress run_chat(Run& run, StepContext& ctx) {

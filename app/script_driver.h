@@ -61,8 +61,8 @@ std::vector<std::string_view> script_step_names();
 struct ScriptWorld {
   Game* game = nullptr;
   Ref<SteamMultiplayerService> coop;
-  // Accepts the oldest pending invitation; false while there is none. Empty: no backend that
-  // keeps invitations pending.
+  // Asks to accept the oldest pending invitation (the local network does not say whether there
+  // was one; the step waits for the room). Empty: no backend that keeps invitations pending.
   std::function<bool()> accept_invite;
 };
 
@@ -100,7 +100,8 @@ class ScriptDriver : public Node {
     const ScriptStep* step = nullptr;
     uint64_t started_msec = 0;
     int phase = 0;
-    std::string wanted;  // what a step remembered between frames
+    std::string wanted;       // what a step remembered between frames
+    uint64_t asked_msec = 0;  // when a step last asked for something it may ask again
   };
 
  private:

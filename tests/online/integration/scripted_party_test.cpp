@@ -125,84 +125,126 @@ pid_t start_scripted_game(uint16_t port, const std::string& persona, const fs::p
   return rc == 0 ? pid : -1;
 }
 
-struct Player {
-  std::string name;
-  std::string script;
-  pid_t pid = -1;
-  int exit_code = -1;  // -1 while running or when killed
-  bool done = false;
+// Scripted games on one broker, each with a data folder of its own (holding an acceptance of the
+// privacy policy, so the store build starts without its dialog) below one scratch folder, where the
+// scripts, their logs and the files they pass on lie. Every game ends by its script, or by its id
+// at the deadline.
+class ScriptedGames {
+ public:
+  explicit ScriptedGames(const std::string& name)
+      : root_(fs::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+    fs::create_directories(root_);
+  }
+  ~ScriptedGames() {
+    for (Game& g : games_) end(g);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  ScriptedGames(const ScriptedGames&) = delete;
+  ScriptedGames& operator=(const ScriptedGames&) = delete;
+
+  void add(const std::string& name, const std::string& script) { games_.push_back({name, script}); }
+
+  // Writes every folder and script, then starts every game.
+  bool start(uint16_t port) {
+    for (Game& g : games_) {
+      if (!write_valid_consent(root_ / g.name / USER_DATA_SUBDIR)) return false;
+      if (!write_file_atomic((root_ / (g.name + ".json")).string(), g.script)) return false;
+    }
+    for (Game& g : games_) {
+      g.pid = start_scripted_game(port, g.name, root_ / g.name, root_ / (g.name + ".json"),
+                                  root_ / (g.name + ".log"));
+      if (g.pid <= 0) return false;
+    }
+    return true;
+  }
+
+  // Waits for every game to end, at most `limit`; those still running are ended and reported.
+  void finish(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
+      running = false;
+      for (Game& g : games_) {
+        int status = 0;
+        if (g.pid > 0 && waitpid(g.pid, &status, WNOHANG) == g.pid) {
+          g.pid = -1;
+          g.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        running = running || g.pid > 0;
+      }
+      if (running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (Game& g : games_) {
+      if (g.pid > 0) ADD_FAILURE() << g.name << " was still running at the deadline:\n" << log(g.name);
+      end(g);
+    }
+  }
+
+  // Each game ended by its script, saw no consent dialog and kept its own profile folder; the
+  // records the scripts wrote, by name.
+  std::map<std::string, Value> records() {
+    std::map<std::string, Value> out;
+    for (const Game& g : games_) {
+      const std::string text = log(g.name);
+      EXPECT_EQ(g.exit_code, 0) << g.name << ":\n" << text;
+      EXPECT_EQ(text.find("screen: privacy_consent"), std::string::npos) << g.name;
+      EXPECT_TRUE(fs::exists(root_ / g.name / USER_DATA_SUBDIR / "quorvale.log")) << g.name;
+      const std::optional<std::string> record = read_file((root_ / (g.name + ".record.json")).string());
+      EXPECT_TRUE(record.has_value()) << g.name << " wrote no record:\n" << text;
+      out[g.name] = record ? Value::parse(*record, nullptr, false) : Value();
+    }
+    return out;
+  }
+
+  std::string log(const std::string& name) const {
+    return read_file((root_ / (name + ".log")).string()).value_or("");
+  }
+
+ private:
+  struct Game {
+    std::string name;
+    std::string script;
+    pid_t pid = -1;
+    int exit_code = -1;  // -1 while running or when ended by the test
+  };
+  static void end(Game& g) {
+    if (g.pid <= 0) return;
+    kill(g.pid, SIGKILL);
+    waitpid(g.pid, nullptr, 0);
+    g.pid = -1;
+  }
+
+  fs::path root_;
+  std::vector<Game> games_;
 };
+
+std::set<std::string> names_of(const Value& record) {
+  std::set<std::string> names;
+  for (const Value& n : record["member_names"]) names.insert(n.is_string() ? n.get<std::string>() : "");
+  return names;
+}
 
 TEST(ScriptedParty, ThreeGamesMeetInAPrivateRoomAndReachTheSameMap) {
   BrokerProcess broker(5000, 90);
   ASSERT_TRUE(broker.running());
-  const fs::path root = fs::temp_directory_path() / ("qv_scripted_party_" + std::to_string(getpid()));
-  std::error_code ec;
-  fs::remove_all(root, ec);
-  fs::create_directories(root);
-
-  std::vector<Player> players = {{"host", host_script()},
-                                 {"ann", guest_script("ann", true, {"host", "bea"})},
-                                 {"bea", guest_script("bea", false, {"host", "ann"})}};
-  for (Player& p : players) {
-    // Each game has a data folder of its own, holding an acceptance of the privacy policy.
-    const fs::path data = root / p.name;
-    ASSERT_TRUE(write_valid_consent(data / USER_DATA_SUBDIR));
-    ASSERT_TRUE(write_file_atomic((root / (p.name + ".json")).string(), p.script));
-  }
-  for (Player& p : players) {
-    p.pid = start_scripted_game(broker.port(), p.name, root / p.name, root / (p.name + ".json"),
-                                root / (p.name + ".log"));
-    ASSERT_GT(p.pid, 0) << p.name;
-  }
-
-  // Every game ends by its script; what is still running at the deadline is ended by its id.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(75);
-  auto running = [&] {
-    for (const Player& p : players)
-      if (!p.done) return true;
-    return false;
-  };
-  while (running() && std::chrono::steady_clock::now() < deadline) {
-    for (Player& p : players) {
-      int status = 0;
-      if (!p.done && waitpid(p.pid, &status, WNOHANG) == p.pid) {
-        p.done = true;
-        p.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  for (Player& p : players) {
-    if (p.done) continue;
-    kill(p.pid, SIGKILL);
-    waitpid(p.pid, nullptr, 0);
-    p.done = true;
-    ADD_FAILURE() << p.name << " was still running at the deadline";
-  }
-
-  std::map<std::string, Value> records;
-  for (const Player& p : players) {
-    const std::string log = read_file((root / (p.name + ".log")).string()).value_or("");
-    EXPECT_EQ(p.exit_code, 0) << p.name << ":\n" << log;
-    // The store build's consent dialog never showed: the acceptance was read.
-    EXPECT_EQ(log.find("screen: privacy_consent"), std::string::npos) << p.name;
-    const std::optional<std::string> text = read_file((root / (p.name + ".record.json")).string());
-    ASSERT_TRUE(text.has_value()) << p.name << " wrote no record:\n" << log;
-    records[p.name] = Value::parse(*text, nullptr, false);
-    // No profile is shared: each game kept its own folder.
-    EXPECT_TRUE(fs::exists(root / p.name / USER_DATA_SUBDIR / "quorvale.log")) << p.name;
-  }
+  ScriptedGames games("qv_scripted_party");
+  games.add("host", host_script());
+  games.add("ann", guest_script("ann", true, {"host", "bea"}));
+  games.add("bea", guest_script("bea", false, {"host", "ann"}));
+  ASSERT_TRUE(games.start(broker.port()));
+  games.finish(std::chrono::seconds(75));
+  std::map<std::string, Value> records = games.records();
+  if (::testing::Test::HasFailure()) return;
 
   const Value& host = records["host"];
-  ASSERT_TRUE(host.is_object());
   ASSERT_EQ(host["member_ids"].size(), 3u);
   EXPECT_NE(get_int(host, "multiplayer_map_seed", 0), 0);
   EXPECT_EQ(get_string(host, "tower_map_sha256").size(), 64u);
   std::set<int64_t> locals;
   for (const auto& [name, r] : records) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(r.is_object());
     EXPECT_EQ(r["screen"], "map");
     EXPECT_EQ(r["member_ids"], host["member_ids"]);
     EXPECT_EQ(r["member_names"], host["member_names"]);
@@ -217,11 +259,47 @@ TEST(ScriptedParty, ThreeGamesMeetInAPrivateRoomAndReachTheSameMap) {
   std::set<int64_t> members;
   for (const Value& id : host["member_ids"]) members.insert(id.get<int64_t>());
   EXPECT_EQ(locals, members) << "each game is one of the three members";
-  std::set<std::string> names;
-  for (const Value& n : host["member_names"]) names.insert(n.is_string() ? n.get<std::string>() : "");
-  EXPECT_EQ(names, (std::set<std::string>{"host", "ann", "bea"}));
+  EXPECT_EQ(names_of(host), (std::set<std::string>{"host", "ann", "bea"}));
+}
 
-  fs::remove_all(root, ec);
+// An invitation from the friend picker, accepted by the invitee's script, brings it into the room.
+TEST(ScriptedParty, AnInvitedGameAcceptsAndJoinsTheRoom) {
+  BrokerProcess broker(5000, 90);
+  ASSERT_TRUE(broker.running());
+  ScriptedGames games("qv_scripted_invite");
+  // Cai says it is on the co-op screen (and so known to the broker) before Dai opens the picker.
+  games.add("dai", "[" + to_coop_screen() + R"(
+  {"step": "click", "text": "创建房间"},
+  {"step": "click", "text": "创建公共房间"},
+  {"step": "wait_text", "text": "队伍成员 1 / 3"},
+  {"step": "wait_file", "file": "cai.here"},
+  {"step": "click", "text": "邀请好友"},
+  {"step": "click", "text": "cai  ·  在线"},
+  {"step": "wait_text", "text": "队伍成员 2 / 3"},
+  {"step": "dump", "file": "dai.record.json"},
+  {"step": "wait_file", "file": "cai.record.json"},
+  {"step": "quit"}
+]
+)");
+  games.add("cai", "[" + to_coop_screen() + R"(
+  {"step": "dump", "file": "cai.here"},
+  {"step": "accept_invite"},
+  {"step": "wait_text", "text": "队伍成员 2 / 3"},
+  {"step": "dump", "file": "cai.record.json"},
+  {"step": "wait_file", "file": "dai.record.json"},
+  {"step": "quit"}
+]
+)");
+  ASSERT_TRUE(games.start(broker.port()));
+  games.finish(std::chrono::seconds(75));
+  std::map<std::string, Value> records = games.records();
+  if (::testing::Test::HasFailure()) return;
+  for (const auto& [name, r] : records) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(r["screen"], "multiplayer_lobby");
+    EXPECT_EQ(r["member_ids"], records["dai"]["member_ids"]);
+    EXPECT_EQ(names_of(r), (std::set<std::string>{"dai", "cai"}));
+  }
 }
 
 }  // namespace
