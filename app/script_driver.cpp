@@ -360,12 +360,6 @@ std::string located(const std::string& file, int line, const std::string& what) 
 
 }  // namespace
 
-std::vector<std::string_view> script_step_names() {
-  std::vector<std::string_view> names;
-  for (const StepSpec& s : step_table()) names.push_back(s.name);
-  return names;
-}
-
 ScriptParse parse_script(std::string_view text, const std::string& file) {
   ScriptParse out;
   out.script.file = file;
@@ -394,7 +388,9 @@ ScriptParse parse_script(std::string_view text, const std::string& file) {
     const std::string kind = entry["step"].get<std::string>();
     const StepSpec* spec = find_step(kind);
     if (!spec) {
-      out.error = located(file, line, where + ": unknown step \"" + kind + "\"");
+      std::string known;
+      for (const StepSpec& row : step_table()) known += (known.empty() ? "" : ", ") + std::string(row.name);
+      out.error = located(file, line, where + ": unknown step \"" + kind + "\" (the steps: " + known + ")");
       return out;
     }
     ScriptStep step;
@@ -407,7 +403,11 @@ ScriptParse parse_script(std::string_view text, const std::string& file) {
       auto f = std::find_if(spec->fields.begin(), spec->fields.end(),
                             [&](const FieldSpec& s) { return s.name == key; });
       if (f == spec->fields.end()) {
-        out.error = located(file, line, where + " (" + kind + "): unknown field \"" + key + "\"");
+        std::string known;
+        for (const FieldSpec& k : spec->fields) known += ", " + std::string(k.name);
+        out.error =
+            located(file, line,
+                    where + " (" + kind + "): unknown field \"" + key + "\" (the fields: step" + known + ")");
         return out;
       }
       if (std::string bad = check_field(*f, value); !bad.empty()) {

@@ -11,8 +11,9 @@
 //    {"step": "quit"}]
 //
 // Every waiting step has a time-out (seconds, 30 when not given). A step that fails or times out
-// ends the program with FAILED_EXIT_CODE, naming the step and its line. Relative file names are
-// taken from the script's folder.
+// ends the program with FAILED_EXIT_CODE, naming the step and its line; a script that runs out of
+// steps without "quit" leaves the game running. Relative file names are taken from the script's
+// folder. A new step is one row of the step table in script_driver.cpp.
 
 #include <cstdint>
 #include <functional>
@@ -53,9 +54,6 @@ struct ScriptParse {
 ScriptParse parse_script(std::string_view text, const std::string& file);
 // Reads and parses the file.
 ScriptParse load_script(const std::string& path);
-
-// The names of the steps, in table order (for the usage text and tests).
-std::vector<std::string_view> script_step_names();
 
 // What the steps can reach. The co-op service and the invitation hook are absent offline.
 struct ScriptWorld {
