@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/script_driver.h"
 #include "combat_screen/card_queues.h"
 #include "combat_screen/combat_presentation.h"
 #include "core/command_line.h"
@@ -80,6 +81,15 @@ int main(int argc, char** argv) {
     std::printf("The Quorvale %s\n", QV_VERSION);
     return 0;
   }
+  // A script that does not parse stops the program before anything starts, naming the line.
+  qv::ScriptParse script;
+  if (!opts.script.empty()) {
+    script = qv::load_script(opts.script);
+    if (!script.ok()) {
+      std::fprintf(stderr, "quorvale: %s\n", script.error.c_str());
+      return 2;
+    }
+  }
 
   // The profile folder is held before the log file opens in it, so a second game on the same
   // folder writes nothing at all. The lock lives until the process ends.
@@ -137,6 +147,9 @@ int main(int argc, char** argv) {
     game.distribution.MULTIPLAYER_ENABLED = true;
   }
   std::unique_ptr<qv::CoopServices> coop_services;
+  // What a script reaches of the online services.
+  qv::ScriptWorld script_world;
+  script_world.game = &game;
   if (game.distribution.STEAM_ENABLED || game.distribution.MULTIPLAYER_ENABLED) {
     std::unique_ptr<qv::SteamApi> api;
     qv::LanSteamApi* lan = nullptr;
@@ -162,6 +175,11 @@ int main(int argc, char** argv) {
     // New unlocks go to the platform at once, and all of them again whenever its stats are ready.
     achievements.set_hand_over(steam, game.distribution.STEAM_ENABLED);
     coop->set_launch_tokens(opts.launch_tokens);
+    script_world.coop = coop;
+    if (lan) {
+      qv::Ref<qv::SteamService> owner(steam);
+      script_world.accept_invite = [owner, lan] { return owner.get() && lan->accept_pending_invite(); };
+    }
     coop->install(game);
     if (game.distribution.MULTIPLAYER_ENABLED) {
       // The lobby's member names answer for chat senders and teammates.
@@ -180,6 +198,10 @@ int main(int argc, char** argv) {
   qv::start_game(game, tree);
   // Every card play goes through the single-player queue, headless and windowed alike.
   qv::ensure_card_queue(game);
+  // Beside the game's root and after it, so its steps see the page the frame has built.
+  if (!opts.script.empty())
+    tree.root()->add_child(
+        std::make_unique<qv::ScriptDriver>(std::move(script.script), std::move(script_world)));
   const int code = engine.run();
   // The platform service goes with the tree: the achievements stop handing over first.
   achievements.set_hand_over(nullptr, false);

@@ -105,6 +105,11 @@ ParseResult parse_command_line(const std::vector<std::string>& args, bool dev_to
         result.error = "--persona needs a name";
         return result;
       }
+    } else if (a == "--script" || a.rfind("--script=", 0) == 0) {
+      if (!value_of("--script", o.script) || o.script.empty()) {
+        result.error = "--script needs a file";
+        return result;
+      }
     } else if (dev_tools && (a == "--dev-combat-bridge" || a.rfind("--dev-combat-bridge=", 0) == 0)) {
       if (!value_of("--dev-combat-bridge", o.dev_combat_bridge) ||
           (o.dev_combat_bridge != "victory" && o.dev_combat_bridge != "defeat")) {
@@ -129,7 +134,8 @@ std::string usage_text(const std::string& program, bool dev_tools) {
          "  --help         print this text and exit\n"
          "development flags:\n"
          "  --online MODE  turn the online services on: offline, or lan:HOST:PORT (a lobby service)\n"
-         "  --persona NAME the local-network user's name (else $QUORVALE_PERSONA, else the login name)\n" +
+         "  --persona NAME the local-network user's name (else $QUORVALE_PERSONA, else the login name)\n"
+         "  --script FILE  run the steps of a JSON script, one a frame (a failed step exits with 3)\n" +
          std::string(dev_tools
                          ? "  --dev-combat-bridge victory|defeat\n"
                            "                 end the first single-player combat so, through the normal flow\n"

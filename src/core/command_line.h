@@ -16,6 +16,7 @@ struct LaunchOptions {
   // Development: "offline" or "lan:HOST:PORT" turns the online services on with that backend.
   std::string online;
   std::string persona;  // the local-network user's name
+  std::string script;   // development: a script of steps that drives the game (app/script_driver.h)
   // The launch tokens in order: the "+connect_lobby" forms, then everything after "--".
   std::vector<std::string> launch_tokens;
   // Development builds: "victory" or "defeat" adds the combat bridge, which ends the first combat so.

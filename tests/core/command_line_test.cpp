@@ -33,7 +33,9 @@ TEST(CommandLine, RejectsBadArguments) {
                                                                             {"--online", "lan:host:0"},
                                                                             {"--online", "lan::9"},
                                                                             {"--online=lan:127.0.0.1:70000"},
-                                                                            {"--persona"}}) {
+                                                                            {"--persona"},
+                                                                            {"--script"},
+                                                                            {"--script="}}) {
     EXPECT_FALSE(parse_command_line(bad).ok()) << bad[0];
   }
 }
@@ -91,16 +93,19 @@ TEST(CommandLine, TheCombatBridgeFlagExistsOnlyInDevelopmentBuilds) {
 }
 
 TEST(CommandLine, DevelopmentOnlineFlags) {
-  auto r = parse_command_line({"--online", "offline", "--persona=Lin"});
+  auto r = parse_command_line({"--online", "offline", "--persona=Lin", "--script", "host.json"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.online, "offline");
   EXPECT_EQ(r.options.persona, "Lin");
+  EXPECT_EQ(r.options.script, "host.json");
+  EXPECT_EQ(parse_command_line({"--script=a b.json"}).options.script, "a b.json");
   auto lan = parse_command_line({"--online=lan:127.0.0.1:27015"});
   ASSERT_TRUE(lan.ok()) << lan.error;
   EXPECT_EQ(lan.options.online, "lan:127.0.0.1:27015");
   const std::string usage = usage_text("quorvale");
   EXPECT_NE(usage.find("--online"), std::string::npos);
   EXPECT_NE(usage.find("--persona"), std::string::npos);
+  EXPECT_NE(usage.find("--script"), std::string::npos);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/input_event.h"
 #include "shell/startup.h"
 #include "shell/studio_splash.h"
+#include "shell/ui_probe.h"
 #include "support/headless_driver.h"
 #include "support/image_compare.h"
 
@@ -70,37 +71,12 @@ struct ShellHarness {
   Control* start() { return start_game(game, driver.tree()); }
   Control* root() { return game.nodes.root.get(); }
   // The first control under the root whose text (label or button) contains `needle`.
-  Control* find_text(std::string_view needle) {
-    Control* found = nullptr;
-    if (!root()) return nullptr;
-    root()->walk_pre_order([&](Node* n) {
-      if (found) return;
-      if (auto* l = n->as<Label>(); l && l->get_text().find(needle) != std::string::npos) found = l;
-      if (auto* b = n->as<Button>(); b && b->get_text().find(needle) != std::string::npos) found = b;
-    });
-    return found;
-  }
+  Control* find_text(std::string_view needle) { return ui_probe::find_text(root(), needle); }
   // The first node under the root carrying the tag.
-  Node* find_tag(std::string_view tag) {
-    Node* found = nullptr;
-    if (root())
-      root()->walk_pre_order([&](Node* n) {
-        if (!found && n->has_meta(tag)) found = n;
-      });
-    return found;
-  }
+  Node* find_tag(std::string_view tag) { return ui_probe::find_tag(root(), tag); }
   // A left click at the centre of a control, through the input chain.
-  void click(Control* c) {
-    const Vec2 at = c->get_global_transform().xform(c->get_size() * 0.5f);
-    Input* input = Input::of(&driver.tree());
-    input->dispatch(InputEvent::make_mouse_button(MouseButton::left, true, at));
-    input->dispatch(InputEvent::make_mouse_button(MouseButton::left, false, at));
-  }
-  void key(int32_t keycode) {
-    Input* input = Input::of(&driver.tree());
-    input->dispatch(InputEvent::make_key(keycode, true));
-    input->dispatch(InputEvent::make_key(keycode, false));
-  }
+  void click(Control* c) { ui_probe::click(driver.tree(), c); }
+  void key(int32_t keycode) { ui_probe::key(driver.tree(), keycode); }
   // The page as a picture, also written to render_out/<name>.png.
   Image shot(const std::string& name) { return render_png(root(), Vec2i{1280, 720}, name); }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "core/paths.h"
 #include "program_child.h"
 #include "support/consent_file.h"
@@ -88,6 +89,47 @@ TEST(Program, InAWindowShowsTheSplashThenTheMainPageAndClosesCleanly) {
   EXPECT_EQ(code, 0) << c.text;
   EXPECT_NE(c.text.find("Stopped after"), std::string::npos) << c.text;
   EXPECT_EQ(c.text.find("LeakSanitizer"), std::string::npos) << c.text;
+}
+
+// A script drives the program a step a frame, headless or in a window; a script that does not
+// parse stops it before it starts, and a step that fails ends it, each naming the line.
+TEST(Program, ScriptsDriveItAndNameTheLineOfWhatFails) {
+  struct Case {
+    const char* script;  // nullptr: no such file
+    bool windowed;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"[\n  {\"step\": \"wait_screen\", \"screen\": \"main_menu\"},\n  {\"step\": \"fly\"}\n]", false, 2,
+       "s.json:3: step 2: unknown step \"fly\""},
+      {nullptr, false, 2, "cannot read the script"},
+      {"[{\"step\": \"wait_screen\", \"screen\": \"main_menu\"},\n {\"step\": \"wait_screen\", \"screen\": "
+       "\"ending\", \"timeout\": 1}]",
+       false, 3, "s.json:2: step 2 (wait_screen) failed: timed out after 1 s waiting for screen ending"},
+      {"[{\"step\": \"wait_screen\", \"screen\": \"main_menu\"},\n {\"step\": \"click\", \"text\": "
+       "\"设置\"},\n"
+       " {\"step\": \"wait_screen\", \"screen\": \"settings\"},\n {\"step\": \"quit\", \"code\": 0}]",
+       false, 0, "screen: settings"},
+      {"[{\"step\": \"wait_screen\", \"screen\": \"main_menu\", \"timeout\": 60},\n {\"step\": \"click\", "
+       "\"text\": \"设置\"},\n {\"step\": \"wait_screen\", \"screen\": \"settings\"},\n {\"step\": "
+       "\"quit\"}]",
+       true, 0, "screen: settings"},
+  };
+  for (const Case& k : cases) {
+    if (k.windowed && !OwnXServer::available()) continue;
+    ScratchHome home;
+    const std::string file = (home.folder.root / "s.json").string();
+    if (k.script) {
+      ASSERT_TRUE(write_file_atomic(file, k.script));
+    }
+    std::vector<std::string> args = {"--script", file};
+    if (!k.windowed) args.insert(args.begin(), "--headless");
+    ProgramChild c = test::start_program(home.launch(args));
+    const int code = c.finish(std::chrono::seconds(90));
+    EXPECT_EQ(code, k.code) << (k.script ? k.script : "(none)") << "\n" << c.text;
+    EXPECT_NE(c.text.find(k.says), std::string::npos) << c.text;
+  }
 }
 
 }  // namespace
