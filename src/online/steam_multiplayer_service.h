@@ -251,6 +251,9 @@ class SteamMultiplayerService : public Node {
   bool cursor_peer_allowed(SteamId member) const;
   // The teammates' pointers over every page (made when the service starts in a co-op build).
   TeammateCursors* teammate_cursors() const;
+  // The ring and critical-slot read of every teammate (the per-frame work runs it every 0.2 s
+  // once the game has started).
+  void poll_game_messages();
   // The local game-message counter (0 outside a lobby).
   int64_t game_message_counter() const { return game_msg_counter_; }
 
