@@ -235,7 +235,9 @@ TEST_F(TeammateCursorsTest, ColoursFollowTheRankOfEachId) {
       EXPECT_EQ(mark->get_meta_int(TeammateCursors::COLOR_TAG, -1), static_cast<int64_t>(rank))
           << "the same colour on every member's screen";
       for (const LobbyMember& m : viewer->coop->members)
-        if (m.steam_id == id(*other)) EXPECT_EQ(mark->get_meta_string(TeammateCursors::NAME_TAG), m.name);
+        if (m.steam_id == id(*other)) {
+          EXPECT_EQ(mark->get_meta_string(TeammateCursors::NAME_TAG), m.name);
+        }
     }
   }
   EXPECT_EQ(teammate_cursor_color_index(ids, 12345), 2u) << "an id outside the lobby";
