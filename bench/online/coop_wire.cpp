@@ -61,6 +61,8 @@ void BM_DeliverVersusParse(benchmark::State& state) {
   constexpr int kBatch = 256;
   // In order after what the host sent already, so every envelope is handed on at once.
   int64_t sequence = game.h.members[0]->coop->game_message_counter();
+  int64_t handed_on = 0;
+  receiver.handlers.game_message_received = [&handed_on](qv::SteamId, const qv::Value&) { ++handed_on; };
   std::vector<std::string> texts(kBatch);
   double deliver = 0, parse = 0;
   int64_t n = 0;
@@ -79,6 +81,8 @@ void BM_DeliverVersusParse(benchmark::State& state) {
     n += kBatch;
   }
   state.counters["bytes"] = static_cast<double>(texts[0].size());
+  // 1 when every envelope was handed on in order (none left waiting or dropped).
+  state.counters["handed_on"] = static_cast<double>(handed_on) / static_cast<double>(n);
   state.counters["deliver_us"] = deliver / static_cast<double>(n) * 1e6;
   state.counters["parse_us"] = parse / static_cast<double>(n) * 1e6;
   // Goal: at most 3.
