@@ -92,6 +92,7 @@ TEST_F(CoopRunPictures, RunHeaderChatCollapsedAndOpen) {
   h.pump(30);
   ASSERT_TRUE(guest.coop->send_chat_message("好，<我>来挡 & 你输出"));
   h.pump(6);
+  guest.game.shell.tutorial_completed["map"] = true;
   guest.show(ScreenId::map);
   shot(guest, "coop_chat_collapsed");
   ASSERT_TRUE(
