@@ -30,6 +30,7 @@
 #include "platform/task.h"
 #include "render/ink_canvas.h"
 #include "shell/controller_devices.h"
+#include "shell/coop_latency.h"
 #include "shell/run_header.h"
 #include "shell/screens.h"
 #include "shell/tutorial.h"
@@ -256,6 +257,7 @@ void add_multiplayer_party_display(Game& g, RetainedPortraits& retained) {
     portrait->set_meta("party_hp_bar", packed_handle(bar));
     portrait->set_meta("party_hp_label", packed_handle(hp_text));
     portrait->set_meta("party_state_label", packed_handle(state_label));
+    add_multiplayer_latency_label(g, m.steam_id, local, Rect2(x, 460, 171, 18));
     if (local) g.screen_refs.player_hp_bar = bar;
   }
   for (size_t i = static_cast<size_t>(n); i < retained.party.size(); ++i)

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "online/coop_combat_sync.h"
 #include "online/coop_menu.h"
+#include "online/coop_party_status.h"
 #include "online/coop_session.h"
 #include "online/steam_multiplayer_service.h"
 #include "online/wire_encoding.h"
@@ -72,20 +73,8 @@ void on_members_changed(Game& g, SteamMultiplayerService& s) {
     });
   } else if (coop_run_on(g, ScreenId::combat) && !g.combat.combat_animating &&
              g.combat.pending_combat_choice.empty()) {
-    Ref<SteamMultiplayerService> ref(&s);
-    s.call_deferred([game, ref] {
-      auto* live = ref.get();
-      if (!live) return;
-      const SteamMultiplayerService& s = *live;
-      if (!coop_run_on(*game, ScreenId::combat) || game->combat.combat_animating ||
-          !game->combat.pending_combat_choice.empty())
-        return;
-      std::vector<int64_t> ids;
-      for (const LobbyMember& m : s.members) ids.push_back(m.steam_id);
-      // The same party keeps its layout; another one needs the page again.
-      if (ids != game->screens.combat_multiplayer_member_ids)
-        game->hooks.render_screen(*game, ScreenId::combat);
-    });
+    // The same party keeps its layout and rewrites its rows; another one needs the page again.
+    s.call_deferred([game] { refresh_multiplayer_combat_if_visible(*game); });
   }
 }
 

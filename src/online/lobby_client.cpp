@@ -217,6 +217,58 @@ void LobbyClient::forget_all() {
   friends_.clear();
 }
 
+bool LobbyClient::request_user_stats(SteamId user) {
+  if (!connected()) return false;
+  UserStatsReceived cb;
+  cb.result = stats_received_result();
+  cb.user = user;
+  cb.game_id = static_cast<uint64_t>(app_id_);
+  post(cb);
+  return true;
+}
+
+bool LobbyClient::set_achievement(std::string_view name) {
+  if (!connected() || name.empty() || name.size() > MAX_DATA_KEY_BYTES) return false;
+  unstored_.emplace_back(name);
+  return true;
+}
+
+bool LobbyClient::store_stats() {
+  if (!connected()) return false;
+  UserStatsStored stored;
+  stored.game_id = static_cast<uint64_t>(app_id_);
+  stored.result = stats_stored_result();
+  // A failed store keeps nothing: the achievements set since the last store are lost with it.
+  if (stored.result == RESULT_OK) {
+    for (const std::string& name : unstored_) {
+      achieved_.insert(name);
+      UserAchievementStored a;
+      a.game_id = stored.game_id;
+      a.name = name;
+      post(a);
+    }
+  }
+  unstored_.clear();
+  post(stored);
+  return true;
+}
+
+bool LobbyClient::set_rich_presence(std::string_view key, std::string_view value) {
+  if (!connected() || !offers(SteamFeature::rich_presence) || key.empty() ||
+      key.size() > MAX_DATA_KEY_BYTES || value.size() > MAX_DATA_VALUE_BYTES)
+    return false;
+  if (value.empty()) {
+    presence_.erase(std::string(key));
+  } else {
+    presence_[std::string(key)] = std::string(value);
+  }
+  return true;
+}
+
+void LobbyClient::clear_rich_presence() {
+  presence_.clear();
+}
+
 std::vector<SteamId> LobbyClient::held_lobbies() const {
   std::vector<SteamId> out;
   for (const auto& [id, copy] : lobbies_) {

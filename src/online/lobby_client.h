@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,16 @@ class LobbyClient : public SteamApi {
   // The lobbies this client is in (entered and not left).
   std::vector<SteamId> held_lobbies() const;
 
+  // Stats, achievements and rich presence have no server here: the client answers them itself
+  // and keeps them in memory; nothing of them leaves the machine.
+  bool request_user_stats(SteamId user) override;
+  bool set_achievement(std::string_view name) override;
+  bool store_stats() override;
+  bool set_rich_presence(std::string_view key, std::string_view value) override;
+  void clear_rich_presence() override;
+  const std::map<std::string, std::string>& rich_presence() const { return presence_; }
+  const std::set<std::string>& achievements() const { return achieved_; }
+
  protected:
   // Hands a checked request to the lobby service. `done` when it was applied or sent.
   virtual OpResult transmit(const Value& op) = 0;
@@ -70,6 +81,12 @@ class LobbyClient : public SteamApi {
   virtual bool connected() const = 0;
   // Search results that never come (a fault of the in-process backend).
   virtual bool drop_search_results() const { return false; }
+
+  // The game the stats belong to (given at init).
+  void set_app_id(int64_t app_id) { app_id_ = app_id; }
+  // What the stats answers report (a backend may inject failures).
+  virtual int stats_received_result() const { return RESULT_OK; }
+  virtual int stats_stored_result() const { return RESULT_OK; }
 
   void set_identity(SteamId self, std::string persona) {
     self_ = self;
@@ -113,6 +130,10 @@ class LobbyClient : public SteamApi {
   int filter_count_ = 50;
   std::map<int, std::deque<Packet>> packets_;
   uint32_t next_chat_id_ = 1;
+  int64_t app_id_ = 0;
+  std::map<std::string, std::string> presence_;
+  std::set<std::string> achieved_;
+  std::vector<std::string> unstored_;
 };
 
 }  // namespace qv

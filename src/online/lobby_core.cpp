@@ -253,7 +253,16 @@ OpResult LobbyCore::set_lobby_data(User& u, const Value& op) {
   Value notify = event("data");
   notify["lobby"] = lobby->id;
   notify["member"] = lobby->id;
-  for (SteamId m : lobby->members) send(m, m == u.id ? notify : update);
+  // The writer reads its own write back at once; the others are told the value.
+  std::vector<SteamId> others;
+  for (SteamId m : lobby->members) {
+    if (m == u.id) {
+      send(m, notify);
+    } else {
+      others.push_back(m);
+    }
+  }
+  send_each(others, update);
   return OpResult::done;
 }
 
@@ -272,7 +281,16 @@ OpResult LobbyCore::set_member_data(User& u, const Value& op) {
   Value notify = event("data");
   notify["lobby"] = lobby->id;
   notify["member"] = u.id;
-  for (SteamId m : lobby->members) send(m, m == u.id ? notify : update);
+  // The writer reads its own write back at once; the others are told the value.
+  std::vector<SteamId> others;
+  for (SteamId m : lobby->members) {
+    if (m == u.id) {
+      send(m, notify);
+    } else {
+      others.push_back(m);
+    }
+  }
+  send_each(others, update);
   return OpResult::done;
 }
 
@@ -468,8 +486,13 @@ void LobbyCore::send(SteamId to, const Value& e) const {
 
 void LobbyCore::send_members(const Lobby& lobby, const Value& e) const {
   // A copy: a sink may answer synchronously and change the lobby.
-  const std::vector<SteamId> members = lobby.members;
-  for (SteamId m : members) send(m, e);
+  send_each(lobby.members, e);
+}
+
+void LobbyCore::send_each(std::vector<SteamId> to, const Value& e) const {
+  if (to.empty()) return;
+  if (fan_out_) return fan_out_(to, e);
+  for (SteamId m : to) send(m, e);
 }
 
 void LobbyCore::broadcast_friends() const {

@@ -30,13 +30,15 @@ enum class OpResult {
 class LobbyCore {
  public:
   using Sink = std::function<void(SteamId to, const Value& event)>;
+  // One event for several users at once, so a relay can encode it once for all of them.
+  using FanOut = std::function<void(const std::vector<SteamId>& to, const Value& event)>;
 
   static constexpr size_t MAX_USERS = 64;
   static constexpr size_t MAX_LOBBIES = 256;
   static constexpr size_t MAX_RECENT_OFFLINE = 32;
   static constexpr uint64_t SESSION_REQUEST_INTERVAL_MS = 1000;
 
-  explicit LobbyCore(Sink sink) : sink_(std::move(sink)) {}
+  explicit LobbyCore(Sink sink, FanOut fan_out = {}) : sink_(std::move(sink)), fan_out_(std::move(fan_out)) {}
 
   // A new user; 0 when the service is full. The name is clamped like a persona name.
   SteamId connect_user(std::string_view name, int64_t app_id);
@@ -100,11 +102,14 @@ class LobbyCore {
   Value snapshot(const Lobby& lobby, bool with_members) const;
   void send(SteamId to, const Value& event) const;
   void send_members(const Lobby& lobby, const Value& event) const;
+  // By value: a sink may answer synchronously and change the list it came from.
+  void send_each(std::vector<SteamId> to, const Value& event) const;
   void broadcast_friends() const;
   Lobby* find_lobby(const Value& op);
   User* find_user(SteamId id);
 
   Sink sink_;
+  FanOut fan_out_;  // optional; without it a fan-out goes through sink_ once per member
   std::map<SteamId, User> users_;
   std::vector<SteamId> recent_offline_;  // newest last
   std::map<SteamId, Lobby> lobbies_;

@@ -10,6 +10,7 @@
 #include "online/coop_auth.h"
 #include "online/steam_multiplayer_service.h"
 #include "online/steam_service.h"
+#include "online/teammate_cursors.h"
 #include "online/wire_encoding.h"
 #include "platform/clock.h"
 #include "platform/scene_tree.h"
@@ -141,6 +142,10 @@ SteamMultiplayerService::SteamMultiplayerService(const Distribution& distributio
 
 SteamMultiplayerService::~SteamMultiplayerService() = default;
 
+TeammateCursors* SteamMultiplayerService::teammate_cursors() const {
+  return teammate_cursors_.get();
+}
+
 // --- Start-up ----------------------------------------------------------------------------------
 
 void SteamMultiplayerService::enter_tree() {
@@ -153,9 +158,10 @@ void SteamMultiplayerService::start_service() {
     set_process(false);
     return;
   }
-  // 2: the cursor overlay is created here once teammate cursors exist.
+  // 2
   set_process_mode(ProcessMode::always);
   set_process(true);
+  if (!teammate_cursors_.is_valid()) teammate_cursors_ = make_child<TeammateCursors>(*this);
   // 3
   if (steam_ && steam_->initialized()) {
     configure_backend(steam_->api(), steam_->steam_id, steam_->persona_name);

@@ -31,12 +31,14 @@
 #include "online/steam_api.h"
 #include "platform/geometry.h"
 #include "platform/node.h"
+#include "platform/ref.h"
 #include "platform/signal.h"
 
 namespace qv {
 
 struct Game;
 class SteamService;
+class TeammateCursors;
 
 struct LobbyInfo {
   SteamId lobby_id = 0;
@@ -247,6 +249,11 @@ class SteamMultiplayerService : public Node {
   void set_hovered_card(const Value& card);
   void send_cursor_position(Vec2 position, bool shown);
   bool cursor_peer_allowed(SteamId member) const;
+  // The teammates' pointers over every page (made when the service starts in a co-op build).
+  TeammateCursors* teammate_cursors() const;
+  // The ring and critical-slot read of every teammate (the per-frame work runs it every 0.2 s
+  // once the game has started).
+  void poll_game_messages();
   // The local game-message counter (0 outside a lobby).
   int64_t game_message_counter() const { return game_msg_counter_; }
 
@@ -374,6 +381,7 @@ class SteamMultiplayerService : public Node {
   int64_t ping_nonce_counter_ = 0;  // grows for the life of the service
   int64_t cursor_counter_ = 0;      // likewise
   std::map<SteamId, int64_t> cursor_seq_;
+  Ref<TeammateCursors> teammate_cursors_;
 };
 
 }  // namespace qv

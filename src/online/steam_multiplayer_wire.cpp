@@ -76,6 +76,11 @@ void SteamMultiplayerService::process_wire(double delta) {
   poll_timer_ += delta;
   if (poll_timer_ + 1e-9 < GAME_MESSAGE_POLL_INTERVAL) return;
   poll_timer_ = 0.0;
+  poll_game_messages();
+}
+
+void SteamMultiplayerService::poll_game_messages() {
+  if (!is_in_lobby() || !game_started) return;
   poll_member_game_messages();
   poll_critical_game_messages();
 }

@@ -24,8 +24,8 @@ void restyle(Game& g, Label& label) {
     label.add_theme_color_override("font_color", multiplayer_latency_color(g.hooks.primary_latency_ms(g)));
     return;
   }
-  const bool local = label.has_meta(LATENCY_LOCAL_TAG);
-  const int64_t id = label.get_meta_int(local ? LATENCY_LOCAL_TAG : LATENCY_MEMBER_TAG, 0);
+  const bool local = label.get_meta_bool(LATENCY_LOCAL_TAG, false);
+  const int64_t id = label.get_meta_int(LATENCY_MEMBER_TAG, 0);
   label.set_text(multiplayer_latency_text(g, id, local));
   label.add_theme_color_override(
       "font_color", local ? LATENCY_GREEN : multiplayer_latency_color(g.hooks.latency_for_member(g, id)));
@@ -33,8 +33,7 @@ void restyle(Game& g, Label& label) {
 
 void walk(Game& g, Control& c) {
   if (auto* label = dynamic_cast<Label*>(&c);
-      label && (label->has_meta(LATENCY_MEMBER_TAG) || label->has_meta(LATENCY_LOCAL_TAG) ||
-                label->has_meta(LATENCY_PRIMARY_TAG))) {
+      label && (label->has_meta(LATENCY_MEMBER_TAG) || label->has_meta(LATENCY_PRIMARY_TAG))) {
     restyle(g, *label);
   }
   for (Node* child : c.get_children()) {
@@ -65,7 +64,8 @@ Label* add_multiplayer_latency_label(Game& g, int64_t member_id, bool is_local, 
                                      Control* parent, HAlign align) {
   Label* label = add_label(g, "", rect, 12, Palette::MUTED, align, parent);
   if (!label) return nullptr;
-  label->set_meta(is_local ? LATENCY_LOCAL_TAG : LATENCY_MEMBER_TAG, member_id);
+  label->set_meta(LATENCY_MEMBER_TAG, member_id);
+  label->set_meta(LATENCY_LOCAL_TAG, MetaValue(is_local));
   restyle(g, *label);
   return label;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lobby_fixture.h"
+#include "online/teammate_cursors.h"
 #include "online/wire_encoding.h"
 
 namespace qv::test {
@@ -458,6 +459,8 @@ class CursorFixture : public WireFixture {
     auto r = room(2, false);
     host = r[0];
     guest = r[1];
+    // Only the packets a case sends itself: the cursor layers keep still.
+    for (Member* m : {host, guest}) m->coop->teammate_cursors()->set_process(false);
     guest->coop->cursor_received.connect([this](SteamId s, Vec2 p, bool shown) {
       cursors.push_back({s, p, shown});
     });

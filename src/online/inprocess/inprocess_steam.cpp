@@ -212,7 +212,7 @@ InitResult InProcessSteamApi::init(int64_t app_id) {
   if (user_ != 0) return {};
   if (faults.init_code != INIT_OK) return {faults.init_code, faults.init_message};
   if (!network_) return {INIT_NO_STEAM_CLIENT, "Steam is not running."};
-  app_id_ = app_id;
+  set_app_id(app_id);
   const SteamId id = network_->attach(this, persona_, app_id);
   if (id == 0) return {INIT_FAILED_GENERIC, "The in-process network is full."};
   user_ = id;
@@ -226,55 +226,19 @@ void InProcessSteamApi::shutdown() {
   forget_all();
 }
 
-bool InProcessSteamApi::request_user_stats(SteamId user) {
-  if (!connected()) return false;
-  UserStatsReceived cb;
-  cb.result = faults.stats_received_result;
-  cb.user = user;
-  cb.game_id = static_cast<uint64_t>(app_id_);
-  post(cb);
-  return true;
-}
-
 bool InProcessSteamApi::set_achievement(std::string_view name) {
-  if (!connected() || name.empty() || faults.refuse_achievements.count(std::string(name))) return false;
-  unstored_.emplace_back(name);
-  return true;
+  if (faults.refuse_achievements.count(std::string(name))) return false;
+  return LobbyClient::set_achievement(name);
 }
 
 bool InProcessSteamApi::store_stats() {
   ++store_calls_;
-  if (!connected() || faults.refuse_store_stats) return false;
-  UserStatsStored stored;
-  stored.game_id = static_cast<uint64_t>(app_id_);
-  stored.result = faults.stats_stored_result;
-  if (stored.result == RESULT_OK) {
-    for (const std::string& name : unstored_) {
-      achieved_.insert(name);
-      UserAchievementStored a;
-      a.game_id = stored.game_id;
-      a.name = name;
-      post(a);
-    }
-  }
-  unstored_.clear();
-  post(stored);
-  return true;
+  return !faults.refuse_store_stats && LobbyClient::store_stats();
 }
 
 bool InProcessSteamApi::set_rich_presence(std::string_view key, std::string_view value) {
   ++presence_calls_;
-  if (!connected() || !offers(SteamFeature::rich_presence) || faults.refuse_rich_presence) return false;
-  if (value.empty()) {
-    presence_.erase(std::string(key));
-  } else {
-    presence_[std::string(key)] = std::string(value);
-  }
-  return true;
-}
-
-void InProcessSteamApi::clear_rich_presence() {
-  presence_.clear();
+  return !faults.refuse_rich_presence && LobbyClient::set_rich_presence(key, value);
 }
 
 bool InProcessSteamApi::create_lobby(LobbyType type, int max_members) {

@@ -122,9 +122,7 @@ class InProcessSteamApi final : public LobbyClient {
   // A callback as if the platform raised it (kicks and the like, which no member can cause here).
   void raise(SteamCallback cb) { post(std::move(cb)); }
 
-  // What the member has told the platform.
-  const std::map<std::string, std::string>& rich_presence() const { return presence_; }
-  const std::set<std::string>& achievements() const { return achieved_; }
+  // How often the member has called the platform.
   int rich_presence_calls() const { return presence_calls_; }
   int store_calls() const { return store_calls_; }
   int overlay_invites() const { return overlay_invites_; }
@@ -134,11 +132,9 @@ class InProcessSteamApi final : public LobbyClient {
   InitResult init(int64_t app_id) override;
   void shutdown() override;
 
-  bool request_user_stats(SteamId user) override;
   bool set_achievement(std::string_view name) override;
   bool store_stats() override;
   bool set_rich_presence(std::string_view key, std::string_view value) override;
-  void clear_rich_presence() override;
   bool create_lobby(LobbyType type, int max_members) override;
   bool join_lobby(SteamId lobby) override;
   bool is_overlay_enabled() const override { return overlay_enabled_; }
@@ -149,6 +145,8 @@ class InProcessSteamApi final : public LobbyClient {
   OpResult transmit(const Value& op) override;
   bool connected() const override { return user_ != 0 && network_ != nullptr; }
   bool drop_search_results() const override { return faults.search_never_answers; }
+  int stats_received_result() const override { return faults.stats_received_result; }
+  int stats_stored_result() const override { return faults.stats_stored_result; }
 
  private:
   friend class InProcessSteamNetwork;
@@ -161,13 +159,9 @@ class InProcessSteamApi final : public LobbyClient {
   InProcessSteamNetwork* network_;
   std::string persona_;
   SteamId user_ = 0;
-  int64_t app_id_ = 0;
   std::set<SteamFeature> withheld_;
   bool overlay_enabled_ = false;
   std::string launch_command_line_;
-  std::map<std::string, std::string> presence_;
-  std::set<std::string> achieved_;
-  std::vector<std::string> unstored_;
   int presence_calls_ = 0;
   int store_calls_ = 0;
   int overlay_invites_ = 0;

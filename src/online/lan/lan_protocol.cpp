@@ -29,6 +29,23 @@ bool send_lan_text(ENetPeer* peer, std::string_view text, bool reliable) {
   return true;
 }
 
+bool send_lan_text(const std::vector<ENetPeer*>& peers, std::string_view text, bool reliable) {
+  if (peers.empty()) return false;
+  if (peers.size() == 1) return send_lan_text(peers.front(), text, reliable);
+  ENetPacket* packet = enet_packet_create(text.data(), text.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (packet == nullptr) return false;
+  const uint8_t channel = reliable ? LAN_RELIABLE_CHANNEL : LAN_UNRELIABLE_CHANNEL;
+  // Each queued send holds a reference; the packet goes when the last peer has sent it.
+  for (ENetPeer* peer : peers) {
+    if (peer != nullptr) enet_peer_send(peer, channel, packet);
+  }
+  if (packet->referenceCount == 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  return true;
+}
+
 bool ensure_enet() {
   static std::once_flag once;
   static bool ok = false;

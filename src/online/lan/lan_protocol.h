@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/value.h"
 
@@ -34,6 +35,8 @@ std::optional<Value> decode_lan_packet(const uint8_t* data, size_t size, size_t 
 bool send_lan_message(ENetPeer* peer, const Value& message, bool reliable = true);
 // The same for a message already encoded.
 bool send_lan_text(ENetPeer* peer, std::string_view text, bool reliable = true);
+// One encoded message for several peers as one shared packet; false when no peer took it.
+bool send_lan_text(const std::vector<ENetPeer*>& peers, std::string_view text, bool reliable = true);
 // Starts ENet once per process.
 bool ensure_enet();
 

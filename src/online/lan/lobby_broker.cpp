@@ -10,7 +10,9 @@
 
 namespace qv {
 
-LobbyBroker::LobbyBroker() : core_([this](SteamId to, const Value& e) { deliver(to, e); }) {}
+LobbyBroker::LobbyBroker()
+    : core_([this](SteamId to, const Value& e) { deliver(std::vector<SteamId>{to}, e); },
+            [this](const std::vector<SteamId>& to, const Value& e) { deliver(to, e); }) {}
 
 LobbyBroker::~LobbyBroker() {
   stop();
@@ -158,15 +160,23 @@ void LobbyBroker::gone(ENetPeer* peer, bool goodbye) {
   log_info("lobby service: user {} {}", conn.user, goodbye || conn.goodbye ? "left" : "disconnected");
 }
 
-void LobbyBroker::deliver(SteamId to, const Value& event) {
-  auto it = by_user_.find(to);
-  if (it == by_user_.end()) {
-    if (welcoming_) welcome_backlog_.push_back(event);
-    return;
+void LobbyBroker::deliver(const std::vector<SteamId>& to, const Value& event) {
+  // Encoded once and queued as one shared packet for every connected recipient: a chat line in a
+  // room of three is one encode, not three.
+  std::vector<ENetPeer*> peers;
+  peers.reserve(to.size());
+  for (SteamId user : to) {
+    auto it = by_user_.find(user);
+    if (it != by_user_.end()) {
+      peers.push_back(it->second);
+    } else if (welcoming_) {
+      welcome_backlog_.push_back(event);
+    }
   }
+  if (peers.empty()) return;
   const Value* reliable = find_field(event, "reliable");
   const bool unreliable = reliable && reliable->is_boolean() && !reliable->get<bool>();
-  send_lan_message(it->second, event, !unreliable);
+  send_lan_text(peers, encode_wire_message(event), !unreliable);
 }
 
 }  // namespace qv

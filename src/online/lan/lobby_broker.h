@@ -54,7 +54,7 @@ class LobbyBroker {
   void hello(ENetPeer* peer, Connection& conn, const Value& msg);
   void drop(ENetPeer* peer, const char* why);
   void gone(ENetPeer* peer, bool goodbye);
-  void deliver(SteamId to, const Value& event);
+  void deliver(const std::vector<SteamId>& to, const Value& event);
   uint64_t now_ms() const;
 
   ENetHost* host_ = nullptr;

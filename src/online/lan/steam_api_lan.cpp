@@ -47,7 +47,7 @@ InitResult LanSteamApi::init(int64_t app_id) {
   }
   // A broker silent this long is gone (its own default for us is the same).
   enet_peer_timeout(peer_, 0, LOST_AFTER_MS, LOST_AFTER_MS);
-  app_id_ = app_id;
+  set_app_id(app_id);
   // At most a second for the connection and the welcome, whatever arrives meanwhile.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WELCOME_WAIT_MS);
   bool hello_sent = false;
@@ -189,52 +189,6 @@ bool LanSteamApi::accept_pending_invite() {
   Value op = Value::object();
   op["op"] = "accept_invite";
   return transmit(op) == OpResult::done;
-}
-
-bool LanSteamApi::request_user_stats(SteamId user) {
-  if (!connected()) return false;
-  UserStatsReceived cb;
-  cb.game_id = static_cast<uint64_t>(app_id_);
-  cb.user = user;
-  post(cb);
-  return true;
-}
-
-bool LanSteamApi::set_achievement(std::string_view name) {
-  if (!connected() || name.empty() || name.size() > MAX_DATA_KEY_BYTES) return false;
-  unstored_.emplace_back(name);
-  return true;
-}
-
-bool LanSteamApi::store_stats() {
-  if (!connected()) return false;
-  UserStatsStored stored;
-  stored.game_id = static_cast<uint64_t>(app_id_);
-  for (const std::string& name : unstored_) {
-    achieved_.insert(name);
-    UserAchievementStored a;
-    a.game_id = stored.game_id;
-    a.name = name;
-    post(a);
-  }
-  unstored_.clear();
-  post(stored);
-  return true;
-}
-
-bool LanSteamApi::set_rich_presence(std::string_view key, std::string_view value) {
-  if (!connected() || key.empty() || key.size() > MAX_DATA_KEY_BYTES || value.size() > MAX_DATA_VALUE_BYTES)
-    return false;
-  if (value.empty()) {
-    presence_.erase(std::string(key));
-  } else {
-    presence_[std::string(key)] = std::string(value);
-  }
-  return true;
-}
-
-void LanSteamApi::clear_rich_presence() {
-  presence_.clear();
 }
 
 }  // namespace qv

@@ -40,11 +40,6 @@ class LanSteamApi final : public LobbyClient {
   // Handles the connection without blocking; call every frame.
   void service();
 
-  bool request_user_stats(SteamId user) override;
-  bool set_achievement(std::string_view name) override;
-  bool store_stats() override;
-  bool set_rich_presence(std::string_view key, std::string_view value) override;
-  void clear_rich_presence() override;
   bool is_overlay_enabled() const override { return false; }
   void activate_game_overlay_invite_dialog(SteamId) override {}
   std::string get_launch_command_line() const override { return {}; }
@@ -62,8 +57,6 @@ class LanSteamApi final : public LobbyClient {
   // The connection ends without a goodbye, as when the process is killed.
   void cut_connection();
   bool is_connected() const { return connected(); }
-  const std::map<std::string, std::string>& rich_presence() const { return presence_; }
-  const std::set<std::string>& achievements() const { return achieved_; }
 
  protected:
   OpResult transmit(const Value& op) override;
@@ -77,16 +70,12 @@ class LanSteamApi final : public LobbyClient {
   std::string host_name_;
   uint16_t port_;
   std::string persona_;
-  int64_t app_id_ = 0;
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
   bool welcomed_ = false;
   uint64_t ping_seq_ = 0;
   uint64_t pong_ = 0;
   uint64_t events_ = 0;
-  std::map<std::string, std::string> presence_;
-  std::set<std::string> achieved_;
-  std::vector<std::string> unstored_;
 };
 
 }  // namespace qv
