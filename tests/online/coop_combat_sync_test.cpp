@@ -10,6 +10,7 @@
 #include "combat/combat_start.h"
 #include "combat/shared_enemy_state.h"
 #include "online/coop_combat_sync.h"
+#include "online/coop_session.h"
 #include "support/coop_harness.h"
 #include "support/run_now.h"
 
@@ -299,6 +300,63 @@ TEST(CoopCombatSync, TheHostKeepsReportsOfItsEnemyUnderTheirSender) {
   // The last report completes the set and the host begins at once.
   handle_multiplayer_combat_message(host.game, *host.coop, id(*p[2]), message("combat_ready", same));
   EXPECT_TRUE(started(host));
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The host leaves mid-combat: the departed owner's lock is dropped, a card waiting for the lock is
+// asked for again at the new host, the new owner is remembered, and a page locked with nothing in
+// flight is freed.
+TEST(CoopCombatRecovery, TheHostLeavingMidCombat) {
+  CoopHarness h;
+  std::vector<CoopMember*> p = party(h, 3);
+  CoopMember& host = *p[0];
+  CoopMember& waiting = *p[1];
+  CoopMember& idle = *p[2];
+  for (CoopMember* m : p) fight(*m);
+  ASSERT_TRUE(h.pump_until([&] { return started(host) && started(waiting) && started(idle); }, kSyncWindow));
+  EXPECT_EQ(coop_recovery_owner(waiting.game), id(host));
+
+  MultiplayerState& w = waiting.game.multiplayer;
+  w.multiplayer_pending_card_index = 1;
+  w.multiplayer_current_action_request = 7;
+  w.multiplayer_host_action_owner = id(host);
+  w.multiplayer_host_action_request = 2;
+  waiting.game.combat.combat_animating = true;
+  idle.game.combat.combat_animating = true;
+  std::vector<Value> requests;
+  for (CoopMember* m : {&waiting, &idle}) {
+    lose_at(*m, [&requests, &waiting, m](SteamId from, const Value& payload) {
+      if (from == id(waiting) && id(*m) == m->coop->lobby_owner_id && is_kind(payload, "card_lock_request"))
+        requests.push_back(payload);
+      return false;
+    });
+  }
+
+  const SteamId old_host = id(host);
+  host.coop->leave_lobby();
+  ASSERT_TRUE(h.pump_until([&] {
+    return waiting.coop->member_count() == 2 && waiting.coop->lobby_owner_id != old_host &&
+           idle.coop->lobby_owner_id != old_host;
+  }));
+  h.pump(6);
+  const SteamId new_host = waiting.coop->lobby_owner_id;
+  ASSERT_NE(new_host, 0);
+
+  EXPECT_EQ(w.multiplayer_host_action_owner, 0);
+  EXPECT_EQ(w.multiplayer_host_action_request, 0);
+  ASSERT_FALSE(requests.empty());
+  const Value expected = {
+      {"kind", "card_lock_request"}, {"combat_id", kRow}, {"request_id", 7}, {"hand_index", 1}};
+  EXPECT_EQ(requests.front(), expected);
+  for (CoopMember* m : {&waiting, &idle}) EXPECT_EQ(coop_recovery_owner(m->game), new_host);
+  // The card still waits for its grant; the other page had nothing in flight.
+  EXPECT_TRUE(waiting.game.combat.combat_animating);
+  EXPECT_FALSE(idle.game.combat.combat_animating);
 }
 
 }  // namespace
