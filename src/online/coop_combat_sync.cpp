@@ -49,6 +49,9 @@ void host_accept_combat_ready(Game& g, SteamMultiplayerService& s, SteamId sende
 }
 
 void accept_combat_begin(Game& g, const Value& payload) {
+  // A member that has already left this combat's page (it played on alone and won or lost) keeps
+  // its outcome: a begin that late would only drag it back to a finished fight.
+  if (g.shell.current_screen != ScreenId::combat) return;
   const Value* state = find_field(payload, "enemy_state");
   if (!state || !state->is_object()) return;
   apply_shared_enemy_state(g, *state);
@@ -306,8 +309,9 @@ void recover_multiplayer_combat_after_member_change(Game& g, SteamMultiplayerSer
 void on_multiplayer_host_changed(Game& g, SteamMultiplayerService& s) {
   if (!is_multiplayer(g) || !s.is_in_lobby()) return;
   log_info("co-op: the lobby owner is now {}; re-sending this member's kept reports", s.lobby_owner_id);
+  // Card plays need nothing more here: the queue re-sends its requests and the owner its result on
+  // their own timers, and the new host answers them from the commits it kept as a member.
   resend_multiplayer_round_reports(g, s);
-  // The card transactions' re-sends on a host change join here once they declare them.
 }
 
 }  // namespace qv

@@ -212,6 +212,13 @@ TEST(CoopCombatSync, AGuestWithoutABeginPlaysOnAloneAndALateBeginStillApplies) {
   EXPECT_FALSE(guest.game.combat.combat_animating);
   EXPECT_EQ(guest.game.combat.enemy_burn, 2);  // its own witch only
 
+  // A begin is not taken by a member that has left the fight's page.
+  guest.game.shell.current_screen = ScreenId::reward;
+  handle_multiplayer_combat_message(guest.game, *guest.coop, id(host), held);
+  EXPECT_FALSE(started(guest));
+  EXPECT_EQ(guest.game.shell.current_screen, ScreenId::reward);
+  guest.game.shell.current_screen = ScreenId::combat;
+
   // The begin arrives late after all: the merged enemy replaces the local one.
   guest.game.combat.enemy_hp -= 5;
   handle_multiplayer_combat_message(guest.game, *guest.coop, id(host), held);
