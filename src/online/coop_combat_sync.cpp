@@ -66,7 +66,6 @@ enum class Accept {
   owner_not_started,  // from the owner, before the start was applied
   heartbeat,          // host, and the sender holds the active lock with this request
   lock_wait,          // from the owner, naming the active lock
-  always,
 };
 
 using Route = void (*)(Game&, SteamMultiplayerService&, SteamId, const Value&);
@@ -81,10 +80,9 @@ struct DispatchRow {
 constexpr DispatchRow DISPATCH_ROWS[] = {
     {"card_queue", Accept::from_owner,
      [](Game& g, SteamMultiplayerService&, SteamId, const Value&) {
-       if (MultiplayerCardQueue* queue = ensure_card_queue(g)) {
-         (void)queue;
-         // Wired when the co-op queue lands: queue->accept_snapshot(payload);
-       }
+       MultiplayerCardQueue* queue = ensure_card_queue(g);
+       if (!queue) return;
+       // MERGE: once the co-op queue takes snapshots: queue->accept_snapshot(payload);
      }},
     {"combat_ready", Accept::host_syncing, host_accept_combat_ready},
     {"combat_begin", Accept::owner_not_started,
@@ -113,11 +111,13 @@ constexpr DispatchRow DISPATCH_ROWS[] = {
      [](Game& g, SteamMultiplayerService& s, SteamId, const Value& p) {
        accept_multiplayer_card_unlock(g, s, p);
      }},
-    {"turn_ready", Accept::always, handle_multiplayer_round_message},
-    {"enemy_phase", Accept::always, handle_multiplayer_round_message},
-    {"round_result", Accept::always, handle_multiplayer_round_message},
-    {"round_commit", Accept::always, handle_multiplayer_round_message},
-    {"combat_defeat", Accept::always, handle_multiplayer_round_message},
+    // The rounds check sender and round themselves; the direction of each kind is held here as
+    // well, so no round kind from a guest ever reaches them as if the host had sent it.
+    {"turn_ready", Accept::host, handle_multiplayer_round_message},
+    {"enemy_phase", Accept::from_owner, handle_multiplayer_round_message},
+    {"round_result", Accept::host, handle_multiplayer_round_message},
+    {"round_commit", Accept::from_owner, handle_multiplayer_round_message},
+    {"combat_defeat", Accept::from_owner, handle_multiplayer_round_message},
 };
 
 bool accepted(const Game& g, const SteamMultiplayerService& s, SteamId sender, const Value& payload,
@@ -140,8 +140,6 @@ bool accepted(const Game& g, const SteamMultiplayerService& s, SteamId sender, c
       return multiplayer_sender_is_owner(s, sender) && m.multiplayer_host_action_owner != 0 &&
              wire_int(payload, "owner_id") == m.multiplayer_host_action_owner &&
              multiplayer_int(payload, "request_id") == m.multiplayer_host_action_request;
-    case Accept::always:
-      return true;
   }
   return false;
 }
@@ -183,7 +181,7 @@ void begin_multiplayer_combat_sync(Game& g, SteamMultiplayerService& s) {
   m.multiplayer_combat_id = g.run.current_row;
   if (MultiplayerCardQueue* queue = present_card_queue(g)) {
     queue->reset();
-    // Wired when the co-op queue lands: queue->combat_id = m.multiplayer_combat_id;
+    // MERGE: once the co-op queue carries its combat id: queue->combat_id = m.multiplayer_combat_id;
   }
   // 3
   m.multiplayer_combat_syncing = true;
