@@ -315,6 +315,29 @@ TEST(CoopCombatSync, TheHostKeepsReportsOfItsEnemyUnderTheirSender) {
 namespace qv::test {
 namespace {
 
+// The host leaves before anyone began: the member that takes over begins from the reports of the
+// members still there, and the other takes its begin.
+TEST(CoopCombatRecovery, TheHostLeavingDuringTheStart) {
+  CoopHarness h;
+  std::vector<CoopMember*> p = party(h, 3);
+  CoopMember& host = *p[0];
+  const SteamId old_host = id(host);
+  for (CoopMember* m : {p[1], p[2]})
+    lose_at(*m, [old_host](SteamId from, const Value& msg) {
+      return from == old_host && is_kind(msg, "combat_begin");
+    });
+  for (CoopMember* m : p) fight(*m);
+  host.coop->leave_lobby();
+  ASSERT_TRUE(h.pump_until([&] { return started(*p[1]) && started(*p[2]); }, kSyncWindow));
+  const SteamId new_host = p[1]->coop->lobby_owner_id;
+  EXPECT_NE(new_host, old_host);
+  for (CoopMember* m : {p[1], p[2]}) {
+    EXPECT_EQ(m->coop->lobby_owner_id, new_host);
+    EXPECT_EQ(m->game.combat.enemy_burn, 4);
+    EXPECT_EQ(m->game.multiplayer.multiplayer_sync_status, "");
+  }
+}
+
 // The host leaves mid-combat: the departed owner's lock is dropped, a card waiting for the lock is
 // asked for again at the new host, the new owner is remembered, and a page locked with nothing in
 // flight is freed.
