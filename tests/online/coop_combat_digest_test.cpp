@@ -149,6 +149,13 @@ TEST(CoopBotForgeries, SeededChoices) {
   EXPECT_GT(std::set<std::string>(ka.begin(), ka.end()).size(), 3u);
   EXPECT_TRUE(a.input_free());
   EXPECT_FALSE(a.affordable().empty());
+
+  // A follow-up choice left open would stall a soak: the bot answers it first.
+  Game& g = p[1]->game;
+  g.combat.pending_combat_choice = {{"kind", "discard_exhaust"}};
+  EXPECT_FALSE(a.input_free());
+  EXPECT_EQ(a.step(), CoopBot::Act::choice);
+  EXPECT_TRUE(g.combat.pending_combat_choice.empty());
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #pragma once
 // A seeded player for co-op runs in the in-process harness, one per member. Whenever its member's
-// combat input is free it plays a random affordable card or ends its turn, and it can also send
+// combat input is free it plays a random affordable card or ends its turn; it answers a follow-up
+// choice with its first option (so a soak never stalls on one); and it can also send
 // forged messages: kinds only the host may send, stamped (as every message is) with its own id.
 // Honest members must drop every forgery.
 //
 //   CoopBot bot(member, seed);
 //   for (...) { bot.step(); harness.pump(); }
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "combat/card_play.h"
 #include "combat/card_rules.h"
 #include "combat/expansion_resources.h"
+#include "combat/familiars.h"
+#include "combat/followup.h"
 #include "combat/shared_enemy_state.h"
 #include "combat/turn_cycle.h"
 #include "combat_screen/card_queues.h"
@@ -32,7 +36,7 @@ class CoopBot {
     double forge_chance = 0.0;     // a step sends a forgery instead (never on the host)
     size_t queue_depth = 1;        // plays of its own it keeps queued at most
   };
-  enum class Act { none, play, end_turn, forged };
+  enum class Act { none, play, end_turn, choice, forged };
 
   CoopBot(CoopMember& member, uint64_t seed) : CoopBot(member, seed, Options{}) {}
   CoopBot(CoopMember& member, uint64_t seed, Options options) : m_(&member), rng_(seed), options_(options) {}
@@ -66,6 +70,10 @@ class CoopBot {
       m_->coop->broadcast_game_message(forged_message());
       ++forgeries;
       return Act::forged;
+    }
+    if (answer_choice()) {
+      ++choices;
+      return Act::choice;
     }
     if (!input_free()) return Act::none;
     if (const MultiplayerCardQueue* q = present_card_queue(g);
@@ -114,9 +122,34 @@ class CoopBot {
 
   int plays = 0;
   int ends = 0;
+  int choices = 0;
   int forgeries = 0;
 
  private:
+  // A pending follow-up choice on the combat page gets its first option.
+  bool answer_choice() {
+    Game& g = m_->game;
+    const Value& choice = g.combat.pending_combat_choice;
+    if (g.shell.current_screen != ScreenId::combat || choice.empty()) return false;
+    const std::string kind = get_string(choice, "kind");
+    if (kind == "familiar") {
+      const Value excluded = get_array(choice, "excluded");
+      for (std::string_view id : WITCH_FAMILIARS) {
+        if (std::find(excluded.begin(), excluded.end(), Value(id)) != excluded.end()) continue;
+        spawn(choose_witch_familiar(g, std::string(id)));
+        return true;
+      }
+      return false;
+    }
+    if (kind == "discard_exhaust") {
+      spawn(finish_discard_exhaust_choice(g));
+      return true;
+    }
+    if (g.combat.hand.empty()) return false;
+    spawn(exhaust_hand_card_choice(g, 0));
+    return true;
+  }
+
   SteamId another_member() const {
     for (const LobbyMember& lm : m_->coop->members)
       if (lm.steam_id != m_->coop->local_steam_id()) return lm.steam_id;
