@@ -5,48 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "combat/combat_start.h"
 #include "online/coop_combat_digest.h"
+#include "online/coop_combat_fixture.h"
 #include "online/coop_combat_sync.h"
 #include "support/coop_bot.h"
-#include "support/coop_harness.h"
-#include "support/run_now.h"
 
 namespace qv::test {
 namespace {
 
 std::vector<CoopMember*> started_fight(CoopHarness& h, int n) {
-  CoopMember& host = h.add("host");
-  host.show(ScreenId::multiplayer_lobby);
-  EXPECT_TRUE(host.coop->create_public_lobby());
-  h.pump(4);
-  std::vector<CoopMember*> p = {&host};
-  for (int i = 1; i < n; ++i) {
-    CoopMember& g = h.add("guest" + std::to_string(i));
-    g.show(ScreenId::multiplayer_lobby);
-    EXPECT_TRUE(g.coop->join_lobby(host.coop->lobby_id));
-    h.pump(6);
-    p.push_back(&g);
-  }
-  for (CoopMember* m : p) m->coop->set_local_ready(true);
-  h.pump(4);
-  EXPECT_TRUE(host.coop->start_lobby_game());
-  EXPECT_TRUE(h.pump_until([&] {
-    for (CoopMember* m : p)
-      if (!m->game.run.run_active) return false;
-    return true;
-  }));
-  h.pump(4);
-  for (CoopMember* m : p) {
-    m->game.run.current_row = 2;
-    run_now(start_combat(m->game, "combat"));
-  }
+  std::vector<CoopMember*> p = coop_party(h, n);
+  for (CoopMember* m : p) coop_fight(*m, 2);
   return p;
 }
 
 bool all_started(const std::vector<CoopMember*>& p) {
   for (const CoopMember* m : p)
-    if (!m->game.multiplayer.multiplayer_combat_authoritative_started) return false;
+    if (!coop_started(*m)) return false;
   return true;
 }
 

@@ -7,48 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "combat/combat_start.h"
 #include "combat/shared_enemy_state.h"
+#include "online/coop_combat_fixture.h"
 #include "online/coop_combat_sync.h"
 #include "online/coop_session.h"
-#include "support/coop_harness.h"
-#include "support/run_now.h"
 
 namespace qv::test {
 namespace {
 
 constexpr int64_t kRow = 3;
 
-// A started co-op run of `n` witches (the first is the host), every member on its run pages.
 std::vector<CoopMember*> party(CoopHarness& h, int n) {
-  CoopMember& host = h.add("host");
-  host.show(ScreenId::multiplayer_lobby);
-  EXPECT_TRUE(host.coop->create_public_lobby());
-  h.pump(4);
-  std::vector<CoopMember*> out = {&host};
-  for (int i = 1; i < n; ++i) {
-    CoopMember& g = h.add("guest" + std::to_string(i));
-    g.show(ScreenId::multiplayer_lobby);
-    EXPECT_TRUE(g.coop->join_lobby(host.coop->lobby_id));
-    h.pump(6);
-    out.push_back(&g);
-  }
-  for (CoopMember* m : out) m->coop->set_local_ready(true);
-  h.pump(4);
-  EXPECT_TRUE(host.coop->start_lobby_game());
-  EXPECT_TRUE(h.pump_until([&] {
-    for (CoopMember* m : out)
-      if (!m->game.run.run_active) return false;
-    return true;
-  }));
-  h.pump(4);
-  return out;
+  return coop_party(h, n);
 }
-
-// The node entry's combat on one member (the witch's passive puts 2 burn on the enemy).
 void fight(CoopMember& m) {
-  m.game.run.current_row = kRow;
-  run_now(start_combat(m.game, "combat"));
+  coop_fight(m, kRow);
 }
 
 // Messages the transport delivers to `to` that `lost` picks never reach its handler.
@@ -63,7 +36,7 @@ bool is_kind(const Value& payload, std::string_view kind) {
   return get_string(payload, "kind") == kind;
 }
 bool started(const CoopMember& m) {
-  return m.game.multiplayer.multiplayer_combat_authoritative_started;
+  return coop_started(m);
 }
 bool syncing(const CoopMember& m) {
   return m.game.multiplayer.multiplayer_combat_syncing;

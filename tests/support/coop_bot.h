@@ -35,6 +35,7 @@ class CoopBot {
     double end_turn_chance = 0.2;  // ends the turn though a card is affordable
     double forge_chance = 0.0;     // a step sends a forgery instead (never on the host)
     size_t queue_depth = 1;        // plays of its own it keeps queued at most
+    bool play = true;              // false: it only forges, and leaves its member's combat alone
   };
   enum class Act { none, play, end_turn, choice, forged };
 
@@ -71,6 +72,7 @@ class CoopBot {
       ++forgeries;
       return Act::forged;
     }
+    if (!options_.play) return Act::none;
     if (answer_choice()) {
       ++choices;
       return Act::choice;
