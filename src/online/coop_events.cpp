@@ -76,6 +76,17 @@ void on_members_changed(Game& g, SteamMultiplayerService& s) {
     // The same party keeps its layout and rewrites its rows; another one needs the page again.
     s.call_deferred([game] { refresh_multiplayer_combat_if_visible(*game); });
   }
+  // 3
+  if (coop_run_on(g, ScreenId::combat)) {
+    Ref<SteamMultiplayerService> ref(&s);
+    s.call_deferred([game, ref] {
+      auto* live = ref.get();
+      if (!live) return;
+      recover_multiplayer_combat_after_member_change(*game, *live);
+      if (coop_run_on(*game, ScreenId::combat) && multiplayer_combat_idle(*game))
+        refresh_multiplayer_combat_if_visible(*game);
+    });
+  }
 }
 
 void on_invite_received(Game& g, SteamMultiplayerService& s) {
