@@ -9,6 +9,7 @@
 #include "combat/combat_outcome.h"
 #include "combat/combat_page.h"
 #include "combat/damage.h"
+#include "combat/resources.h"
 #include "combat/shared_enemy_state.h"
 #include "combat/turn_cycle.h"
 #include "core/log.h"
@@ -26,45 +27,13 @@ namespace {
 
 constexpr std::string_view TEXT_WAITING_FOR_TEAM = "等待其他队员结束回合...";
 constexpr std::string_view TEXT_ENEMY_ACTING = "敌人正在对全队行动...";
-constexpr int64_t SWORDSMAN_MARKS_CAP = 20;
 
-// --- Reading a peer's payload ------------------------------------------------------------------
-
-int64_t bounded(int64_t v) {
-  return std::clamp<int64_t>(v, -MULTIPLAYER_PAYLOAD_INT_LIMIT, MULTIPLAYER_PAYLOAD_INT_LIMIT);
-}
-
-int64_t payload_int(const Value& rec, std::string_view key, int64_t def) {
-  return bounded(wire_int(rec, key, def));
-}
-
-// Only a real true counts.
-bool payload_flag(const Value& rec, std::string_view key) {
-  return wire_bool(rec, key, false);
-}
+// --- Reading a peer's payload (integers bounded, flags only real booleans) ---------------------
 
 const Value* payload_record(const Value& rec, std::string_view key) {
   if (!rec.is_object()) return nullptr;
   const auto it = rec.find(std::string(key));
   return it != rec.end() && it->is_object() ? &*it : nullptr;
-}
-
-// A member's end-of-turn delta with every integer bounded (reals truncated, decimal texts read);
-// entries that are neither numbers nor texts are passed on for the merge's own reader.
-Value bounded_delta(const Value* delta) {
-  Value out = Value::object();
-  if (!delta) return out;
-  for (auto it = delta->begin(); it != delta->end(); ++it) {
-    const std::string& key = it.key();
-    if (!it->is_number() && !it->is_string()) {
-      out[key] = *it;
-      continue;
-    }
-    // A value that reads as no integer (out of range, not a number) is no change at all.
-    const int64_t low = wire_int(*delta, key, 0);
-    if (low == wire_int(*delta, key, 1)) out[key] = bounded(low);
-  }
-  return out;
 }
 
 std::string member_key(SteamId id) {
@@ -163,7 +132,7 @@ void start_retry(Game& g, SteamMultiplayerService& s, Retry kind, int64_t round,
 // A late report of the round last committed gets that commit again; true when it did.
 bool answer_with_last_commit(Game& g, SteamMultiplayerService& s, int64_t round) {
   const Value& last = g.multiplayer.multiplayer_last_round_commit_payload;
-  if (!kept(last) || payload_int(last, "round", -1) != round) return false;
+  if (!kept(last) || multiplayer_int(last, "round", -1) != round) return false;
   s.broadcast_game_message(Value(last));
   return true;
 }
@@ -171,12 +140,13 @@ bool answer_with_last_commit(Game& g, SteamMultiplayerService& s, int64_t round)
 void host_accept_turn_ready(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
   if (!s.is_host() || !s.has_member(sender)) return;
   MultiplayerState& m = g.multiplayer;
-  const int64_t round = payload_int(payload, "round", -1);
+  const int64_t round = multiplayer_int(payload, "round", -1);
   if (answer_with_last_commit(g, s, round)) return;
   if (round != g.combat.enemy_turn) return;
   Value report = Value::object();
-  report["enemy_delta"] = bounded_delta(payload_record(payload, "enemy_delta"));
-  report["player_defeated"] = payload_flag(payload, "player_defeated");
+  const Value* delta = payload_record(payload, "enemy_delta");
+  report["enemy_delta"] = delta ? *delta : Value::object();
+  report["player_defeated"] = multiplayer_flag(payload, "player_defeated");
   // An earlier report of the sender is replaced in place: the merge keeps the first arrival order.
   m.multiplayer_turn_ready_states[member_key(sender)] = std::move(report);
   host_try_begin_multiplayer_enemy_phase(g, s);
@@ -188,7 +158,7 @@ void host_accept_turn_ready(Game& g, SteamMultiplayerService& s, SteamId sender,
 void host_accept_round_result(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
   if (!s.is_host() || !s.has_member(sender)) return;
   MultiplayerState& m = g.multiplayer;
-  const int64_t round = payload_int(payload, "round", -1);
+  const int64_t round = multiplayer_int(payload, "round", -1);
   if (answer_with_last_commit(g, s, round)) return;
   // Without an enemy half under way the round number is -1, which a missing round would match.
   if (!m.multiplayer_resolving_enemy_round || round < 0 || round != m.multiplayer_round_number) return;
@@ -202,7 +172,7 @@ void host_accept_round_result(Game& g, SteamMultiplayerService& s, SteamId sende
 void accept_enemy_phase(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
   if (!from_followed_owner(s, sender)) return;
   MultiplayerState& m = g.multiplayer;
-  const int64_t round = payload_int(payload, "round", -1);
+  const int64_t round = multiplayer_int(payload, "round", -1);
   if (round != g.combat.enemy_turn) return;
   if (m.multiplayer_enemy_phase_started_round == round) {
     // A repeated enemy phase asks for the report again.
@@ -226,7 +196,7 @@ void accept_enemy_phase(Game& g, SteamMultiplayerService& s, SteamId sender, con
 void accept_round_commit(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
   if (!from_followed_owner(s, sender)) return;
   MultiplayerState& m = g.multiplayer;
-  const int64_t round = payload_int(payload, "round", -1);
+  const int64_t round = multiplayer_int(payload, "round", -1);
   if (round < 0) return;
   if (round != m.multiplayer_round_number && round != g.combat.enemy_turn) return;
   // Kept on every member, so a member that becomes host answers late reports with it.
@@ -317,7 +287,7 @@ void host_try_begin_multiplayer_enemy_phase(Game& g, SteamMultiplayerService& s)
   // A report of a member that has left since still counts.
   Value phase_state =
       apply_multiplayer_enemy_deltas(g, capture_shared_enemy_state(g), m.multiplayer_turn_ready_states);
-  if (payload_int(phase_state, "enemy_hp", 1) <= 0) {
+  if (multiplayer_int(phase_state, "enemy_hp", 1) <= 0) {
     // The players' ends of turn felled the enemy: there is no enemy half.
     Value commit = round_message(g, "round_commit", round);
     commit["enemy_state"] = std::move(phase_state);
@@ -387,7 +357,7 @@ void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s) {
   const int64_t round = m.multiplayer_round_number;
   const std::vector<SteamId> ids = multiplayer_member_ids(s);
   auto report_of = [&](SteamId id) -> const Value* { return payload_record(results, member_key(id)); };
-  auto skipped = [](const Value* report) { return !report || payload_flag(*report, "skipped"); };
+  auto skipped = [](const Value* report) { return !report || multiplayer_flag(*report, "skipped"); };
 
   bool all_defeated = true;
   SteamId chosen = 0;
@@ -395,8 +365,7 @@ void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s) {
   for (SteamId id : ids) {
     const Value* report = report_of(id);
     // A missing flag counts as defeated.
-    if (report && report->contains("player_defeated") && !payload_flag(*report, "player_defeated"))
-      all_defeated = false;
+    if (report && !multiplayer_flag(*report, "player_defeated", true)) all_defeated = false;
     if (chosen == 0 && !skipped(report)) chosen = id;
   }
   if (chosen == 0) {
@@ -409,13 +378,13 @@ void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s) {
   for (SteamId id : ids) {
     const Value* report = report_of(id);
     if (id == chosen || skipped(report)) continue;
-    const int64_t retaliation = std::max<int64_t>(0, payload_int(*report, "retaliation_raw", 0));
+    const int64_t retaliation = std::max<int64_t>(0, multiplayer_int(*report, "retaliation_raw", 0));
     if (retaliation > 0) damage_enemy(g, retaliation);
-    c.enemy_strength += std::max<int64_t>(0, payload_int(*report, "unblocked_strength", 0));
-    c.enemy_paralyze += std::max<int64_t>(0, payload_int(*report, "turn_start_paralyze", 0));
+    c.enemy_strength += std::max<int64_t>(0, multiplayer_int(*report, "unblocked_strength", 0));
+    c.enemy_paralyze += std::max<int64_t>(0, multiplayer_int(*report, "turn_start_paralyze", 0));
     c.swordsman_marks = std::min<int64_t>(
-        SWORDSMAN_MARKS_CAP,
-        c.swordsman_marks + std::max<int64_t>(0, payload_int(*report, "turn_start_marks", 0)));
+        SWORD_MARK_MAX,
+        c.swordsman_marks + std::max<int64_t>(0, multiplayer_int(*report, "turn_start_marks", 0)));
   }
   Value commit = round_message(g, "round_commit", round);
   commit["enemy_state"] = capture_shared_enemy_state(g);
@@ -429,18 +398,18 @@ void resend_multiplayer_round_reports(Game& g, SteamMultiplayerService& s) {
   if (!on_combat_screen(g)) return;
   // The new host first takes up the enemy half it accepted, so its own late reports find it.
   if (s.is_host() && kept(m.multiplayer_enemy_phase_payload) && m.multiplayer_round_number >= 0 &&
-      payload_int(m.multiplayer_enemy_phase_payload, "round", -1) == m.multiplayer_round_number) {
+      multiplayer_int(m.multiplayer_enemy_phase_payload, "round", -1) == m.multiplayer_round_number) {
     m.multiplayer_resolving_enemy_round = true;
     s.broadcast_game_message(Value(m.multiplayer_enemy_phase_payload));
     start_retry(g, s, Retry::enemy_phase, m.multiplayer_round_number, MULTIPLAYER_ENEMY_PHASE_RETRIES);
   }
   if (m.multiplayer_local_turn_ready && kept(m.multiplayer_turn_ready_payload)) {
-    const int64_t round = payload_int(m.multiplayer_turn_ready_payload, "round", -1);
+    const int64_t round = multiplayer_int(m.multiplayer_turn_ready_payload, "round", -1);
     s.broadcast_game_message(Value(m.multiplayer_turn_ready_payload));
     start_retry(g, s, Retry::turn_ready, round, MULTIPLAYER_TURN_READY_RETRIES);
   }
   if (kept(m.multiplayer_round_result_payload)) {
-    const int64_t round = payload_int(m.multiplayer_round_result_payload, "round", -1);
+    const int64_t round = multiplayer_int(m.multiplayer_round_result_payload, "round", -1);
     s.broadcast_game_message(Value(m.multiplayer_round_result_payload));
     start_retry(g, s, Retry::round_result, round, MULTIPLAYER_ROUND_RESULT_RETRIES);
   }

@@ -19,8 +19,6 @@ inline constexpr double MULTIPLAYER_ROUND_RETRY_SECONDS = 0.7;
 inline constexpr int MULTIPLAYER_TURN_READY_RETRIES = 20;
 inline constexpr int MULTIPLAYER_ENEMY_PHASE_RETRIES = 24;
 inline constexpr int MULTIPLAYER_ROUND_RESULT_RETRIES = 24;
-// A peer's integers are bounded before any arithmetic, so no sum of them can overflow.
-inline constexpr int64_t MULTIPLAYER_PAYLOAD_INT_LIMIT = 1000000000;
 
 // The co-op end of turn (through the co-op round hooks).
 Task<void> submit_multiplayer_turn_ready(Game& g, SteamMultiplayerService& s);
