@@ -173,13 +173,14 @@ void accept_enemy_phase(Game& g, SteamMultiplayerService& s, SteamId sender, con
   if (!from_followed_owner(s, sender)) return;
   MultiplayerState& m = g.multiplayer;
   const int64_t round = multiplayer_int(payload, "round", -1);
-  if (round != g.combat.enemy_turn) return;
-  if (m.multiplayer_enemy_phase_started_round == round) {
-    // A repeated enemy phase asks for the report again.
+  // A repeated enemy phase asks for the report again. This comes before the round check: the
+  // member's own enemy round has already moved its `enemy_turn` on by the time it has a report.
+  if (round >= 0 && m.multiplayer_enemy_phase_started_round == round) {
     if (kept(m.multiplayer_round_result_payload))
       s.broadcast_game_message(Value(m.multiplayer_round_result_payload));
     return;
   }
+  if (round != g.combat.enemy_turn) return;
   m.multiplayer_enemy_phase_started_round = round;
   // Kept on every member, so a member that becomes host can send it again.
   m.multiplayer_enemy_phase_payload = payload;
