@@ -12,7 +12,6 @@
 #include "combat/resources.h"
 #include "combat/shared_enemy_state.h"
 #include "combat/turn_cycle.h"
-#include "core/log.h"
 #include "game/game.h"
 #include "online/coop_combat_sync.h"
 #include "online/steam_multiplayer_service.h"
@@ -102,7 +101,7 @@ const Value* retry_message(Game& g, SteamMultiplayerService& s, Retry kind, int6
 }
 
 void schedule_retry(Game& g, SteamMultiplayerService& s, Retry kind, int64_t round, int tries_left,
-                    uint64_t generation) {
+                    uint64_t generation, int64_t combat_id) {
   SceneTree* tree = s.get_tree();
   if (!tree || tries_left <= 0) return;
   TimerOptions options;
@@ -111,20 +110,21 @@ void schedule_retry(Game& g, SteamMultiplayerService& s, Retry kind, int64_t rou
   auto timer = tree->create_timer(MULTIPLAYER_ROUND_RETRY_SECONDS, options);
   Game* game = &g;
   Ref<SteamMultiplayerService> ref(&s);
-  timer->timeout.connect([game, ref, kind, round, tries_left, generation] {
+  timer->timeout.connect([game, ref, kind, round, tries_left, generation, combat_id] {
     SteamMultiplayerService* live = ref.get();
     if (!live || retry_generation(*game, kind) != generation) return;
+    if (game->multiplayer.multiplayer_combat_id != combat_id) return;
     const Value* message = retry_message(*game, *live, kind, round);
     if (!message) return;
     // A copy: the send may run handlers that replace the kept message.
     live->broadcast_game_message(Value(*message));
-    schedule_retry(*game, *live, kind, round, tries_left - 1, generation);
+    schedule_retry(*game, *live, kind, round, tries_left - 1, generation, combat_id);
   });
 }
 
 void start_retry(Game& g, SteamMultiplayerService& s, Retry kind, int64_t round, int tries) {
   const uint64_t generation = ++retry_generation(g, kind);
-  schedule_retry(g, s, kind, round, tries, generation);
+  schedule_retry(g, s, kind, round, tries, generation, g.multiplayer.multiplayer_combat_id);
 }
 
 // --- Host ------------------------------------------------------------------------------------------
