@@ -62,15 +62,22 @@ struct RoundParty {
     }));
     for (CoopMember* m : members) route(*m);
     for (CoopMember* m : members) spawn(start_combat(m->game, "combat"));
-    h.pump(3);
+    // The combat-start handshake, where there is one, ends first.
+    EXPECT_TRUE(h.pump_until([&] {
+      for (CoopMember* m : members)
+        if (m->game.multiplayer.multiplayer_combat_syncing) return false;
+      return true;
+    }));
     for (CoopMember* m : members) {
       Game& g = m->game;
       initialize_enemy_party(g, {"origami_hound"});
       set_attack(*m, attack);
       MultiplayerState& mp = g.multiplayer;
-      mp.multiplayer_combat_id = 1;
-      mp.multiplayer_combat_syncing = false;
-      mp.multiplayer_combat_authoritative_started = true;
+      if (!mp.multiplayer_combat_authoritative_started) {
+        mp.multiplayer_combat_id = 1;
+        mp.multiplayer_combat_syncing = false;
+        mp.multiplayer_combat_authoritative_started = true;
+      }
       mp.multiplayer_sync_status.clear();
       g.combat.combat_animating = false;
       render_combat(g);
