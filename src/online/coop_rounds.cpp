@@ -387,6 +387,10 @@ void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s) {
         SWORD_MARK_MAX,
         c.swordsman_marks + std::max<int64_t>(0, multiplayer_int(*report, "turn_start_marks", 0)));
   }
+  // The committed enemy has taken its turn. A copy whose turn counter did not move (an enemy that
+  // came back from 0 HP during its ticks) would otherwise number the next round like this one, and
+  // every report of it would be answered with this commit again.
+  c.enemy_turn = std::max(c.enemy_turn, round + 1);
   Value commit = round_message(g, "round_commit", round);
   commit["enemy_state"] = capture_shared_enemy_state(g);
   commit["all_defeated"] = all_defeated;

@@ -89,6 +89,8 @@ TEST(CoopRoundCommit, TheHostMergesTheReportsIntoOneRound) {
   no_flag.defeated = std::nullopt;
   Report odd_flag;
   odd_flag.defeated = Value("no");
+  Report unmoved;
+  unmoved.enemy["enemy_turn"] = 0;
   Report first_guest;
   first_guest.enemy = chosen_enemy(20);
   Report second_guest;
@@ -104,6 +106,9 @@ TEST(CoopRoundCommit, TheHostMergesTheReportsIntoOneRound) {
       {"every member down", {down, down}, {30, 4, 1, 1, 15, true}},
       {"a missing defeated flag counts as defeated", {down, no_flag}, {30, 4, 1, 1, 15, true}},
       {"a defeated flag that is no boolean reads false", {down, odd_flag}, {30, 4, 1, 1, 15, false}},
+      {"a chosen copy whose turn did not move on still ends the round",
+       {unmoved, Report{}},
+       {30, 4, 1, 1, 15}},
       {"two skipped: the first non-skipped in member order",
        {skipped_report(), first_guest, second_guest},
        {20, 3, 1, 1, 15}},
@@ -116,6 +121,7 @@ TEST(CoopRoundCommit, TheHostMergesTheReportsIntoOneRound) {
     ASSERT_EQ(commits.size(), 1u) << k.name;
     const Value& state = commits[0]["enemy_state"];
     EXPECT_EQ(get_int(commits[0], "round", -1), 0) << k.name;
+    EXPECT_EQ(get_int(state, "enemy_turn"), 1) << k.name;
     EXPECT_EQ(get_int(state, "enemy_hp"), k.expect.hp) << k.name;
     EXPECT_EQ(get_int(state, "enemy_block"), k.expect.block) << k.name;
     EXPECT_EQ(get_int(state, "enemy_strength"), k.expect.strength) << k.name;

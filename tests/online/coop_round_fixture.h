@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,6 +39,9 @@ struct RoundParty {
   std::vector<CoopMember*> members;
   std::map<const CoopMember*, std::vector<Seen>> seen;
   std::map<const CoopMember*, std::set<std::string>> muted;
+  // Called after a member took a round message: lets a test change that member's own copy of the
+  // combat at a chosen point.
+  std::map<const CoopMember*, std::function<void(const Value&)>> after;
 
   // `n` members (the first hosts) in a started co-op run, each on the combat screen of the same
   // combat, input free, against a hound whose every turn is an attack of `attack`.
@@ -104,6 +108,7 @@ struct RoundParty {
       seen[raw].push_back({from, payload});
       if (muted[raw].count(kind)) return;
       handle_multiplayer_round_message(raw->game, *raw->coop, from, payload);
+      if (auto it = after.find(raw); it != after.end() && it->second) it->second(payload);
     };
   }
 

@@ -140,6 +140,35 @@ TEST(CoopRoundFlow, AMemberFallenInTheEnemyHalfReportsSkippedFromThenOn) {
   EXPECT_EQ(a.screen(), ScreenId::combat);
 }
 
+TEST(CoopRoundFlow, AMembersOwnCopyFallingInItsEnemyHalfEndsNothing) {
+  RoundParty p(2);
+  CoopMember& host = p.host();
+  CoopMember& guest = *p.members[1];
+  // Only the guest's copy burns to death in its ticks (set once it has taken the enemy phase); the
+  // host's report is the round's.
+  p.after[&guest] = [&](const Value& payload) {
+    if (wire_text(payload, "kind") != "enemy_phase") return;
+    guest.game.combat.enemy_hp = 1;
+    guest.game.combat.enemy_burn = 5;
+    p.after.erase(&guest);
+  };
+  p.end_turn(host);
+  p.end_turn(guest);
+  ASSERT_TRUE(p.settle());
+  const std::vector<Value> results = p.got(host, "round_result", p.id(guest));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(get_int(results[0]["enemy_state"], "enemy_hp", -1), 0);
+  for (CoopMember* m : p.members) {
+    EXPECT_EQ(m->screen(), ScreenId::combat);
+    EXPECT_GT(m->game.combat.enemy_hp, 0);
+    EXPECT_EQ(RoundParty::shared(*m), RoundParty::shared(host));
+  }
+  // And the next round is numbered on.
+  for (CoopMember* m : p.members) p.end_turn(*m);
+  ASSERT_TRUE(p.settle());
+  EXPECT_EQ(guest.game.combat.enemy_turn, 2);
+}
+
 // The ways a co-op combat ends, each on every member alike.
 TEST(CoopRoundFlow, EndConditions) {
   struct Case {
