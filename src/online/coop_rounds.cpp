@@ -1,17 +1,423 @@
 #include "online/coop_rounds.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "combat/combat_outcome.h"
+#include "combat/combat_page.h"
+#include "combat/damage.h"
+#include "combat/resources.h"
+#include "combat/shared_enemy_state.h"
+#include "combat/turn_cycle.h"
 #include "game/game.h"
+#include "online/coop_combat_sync.h"
 #include "online/steam_multiplayer_service.h"
+#include "online/wire_encoding.h"
+#include "platform/ref.h"
+#include "platform/scene_tree.h"
+#include "platform/timer.h"
 
 namespace qv {
 
-// Stand-ins until the co-op rounds are built.
-Task<void> submit_multiplayer_turn_ready(Game&, SteamMultiplayerService&) {
-  co_return;
+namespace {
+
+constexpr std::string_view TEXT_WAITING_FOR_TEAM = "等待其他队员结束回合...";
+constexpr std::string_view TEXT_ENEMY_ACTING = "敌人正在对全队行动...";
+
+// --- Reading a peer's payload (integers bounded, flags only real booleans) ---------------------
+
+const Value* payload_record(const Value& rec, std::string_view key) {
+  if (!rec.is_object()) return nullptr;
+  const auto it = rec.find(std::string(key));
+  return it != rec.end() && it->is_object() ? &*it : nullptr;
 }
-void handle_multiplayer_round_message(Game&, SteamMultiplayerService&, SteamId, const Value&) {}
-void host_try_begin_multiplayer_enemy_phase(Game&, SteamMultiplayerService&) {}
-void host_finalize_multiplayer_round(Game&, SteamMultiplayerService&) {}
-void resend_multiplayer_round_reports(Game&, SteamMultiplayerService&) {}
+
+std::string member_key(SteamId id) {
+  return std::to_string(id);
+}
+
+// "From the owner" is from a followed lobby owner: in a private room an owner that never passed
+// the password check is not followed (the lobby service leaves such a room).
+bool from_followed_owner(const SteamMultiplayerService& s, SteamId sender) {
+  return sender != 0 && sender == s.lobby_owner_id && s.sender_passed(sender);
+}
+
+bool on_combat_screen(const Game& g) {
+  return g.shell.current_screen == ScreenId::combat;
+}
+
+Value round_message(const Game& g, std::string_view kind, int64_t round) {
+  Value p = Value::object();
+  p["kind"] = kind;
+  p["combat_id"] = g.multiplayer.multiplayer_combat_id;
+  p["round"] = round;
+  return p;
+}
+
+bool kept(const Value& payload) {
+  return payload.is_object() && !payload.empty();
+}
+
+void push_progress(Game& g) {
+  if (g.hooks.sync_multiplayer_progress) g.hooks.sync_multiplayer_progress(g);
+}
+
+// --- Re-sends ------------------------------------------------------------------------------------
+
+enum class Retry { turn_ready, enemy_phase, round_result };
+
+// A fresh budget replaces a running one: each game keeps one live chain per kind.
+std::map<const Game*, std::array<uint64_t, 3>>& retry_generations() {
+  static std::map<const Game*, std::array<uint64_t, 3>> map;
+  return map;
+}
+
+uint64_t& retry_generation(const Game& g, Retry kind) {
+  return retry_generations()[&g][static_cast<size_t>(kind)];
+}
+
+// Whether the re-send still has a purpose (its own stop rules), and the message to send again.
+const Value* retry_message(Game& g, SteamMultiplayerService& s, Retry kind, int64_t round) {
+  const MultiplayerState& m = g.multiplayer;
+  if (!on_combat_screen(g)) return nullptr;
+  switch (kind) {
+    case Retry::turn_ready:
+      if (!m.multiplayer_local_turn_ready || g.combat.enemy_turn != round ||
+          m.multiplayer_round_number == round)
+        return nullptr;
+      return kept(m.multiplayer_turn_ready_payload) ? &m.multiplayer_turn_ready_payload : nullptr;
+    case Retry::enemy_phase:
+      if (!s.is_host() || !m.multiplayer_resolving_enemy_round || m.multiplayer_round_number != round)
+        return nullptr;
+      return kept(m.multiplayer_enemy_phase_payload) ? &m.multiplayer_enemy_phase_payload : nullptr;
+    case Retry::round_result:
+      if (m.multiplayer_round_number != round) return nullptr;
+      return kept(m.multiplayer_round_result_payload) ? &m.multiplayer_round_result_payload : nullptr;
+  }
+  return nullptr;
+}
+
+void schedule_retry(Game& g, SteamMultiplayerService& s, Retry kind, int64_t round, int tries_left,
+                    uint64_t generation, int64_t combat_id) {
+  SceneTree* tree = s.get_tree();
+  if (!tree || tries_left <= 0) return;
+  TimerOptions options;
+  options.kind = TimeKind::real;
+  options.owner = &s;
+  auto timer = tree->create_timer(MULTIPLAYER_ROUND_RETRY_SECONDS, options);
+  Game* game = &g;
+  Ref<SteamMultiplayerService> ref(&s);
+  timer->timeout.connect([game, ref, kind, round, tries_left, generation, combat_id] {
+    SteamMultiplayerService* live = ref.get();
+    if (!live || retry_generation(*game, kind) != generation) return;
+    if (game->multiplayer.multiplayer_combat_id != combat_id) return;
+    const Value* message = retry_message(*game, *live, kind, round);
+    if (!message) return;
+    // A copy: the send may run handlers that replace the kept message.
+    live->broadcast_game_message(Value(*message));
+    schedule_retry(*game, *live, kind, round, tries_left - 1, generation, combat_id);
+  });
+}
+
+void start_retry(Game& g, SteamMultiplayerService& s, Retry kind, int64_t round, int tries) {
+  const uint64_t generation = ++retry_generation(g, kind);
+  schedule_retry(g, s, kind, round, tries, generation, g.multiplayer.multiplayer_combat_id);
+}
+
+// --- Host ------------------------------------------------------------------------------------------
+
+// A late report of the round last committed gets that commit again; true when it did.
+bool answer_with_last_commit(Game& g, SteamMultiplayerService& s, int64_t round) {
+  const Value& last = g.multiplayer.multiplayer_last_round_commit_payload;
+  if (!kept(last) || multiplayer_int(last, "round", -1) != round) return false;
+  s.broadcast_game_message(Value(last));
+  return true;
+}
+
+void host_accept_turn_ready(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
+  if (!s.is_host() || !s.has_member(sender)) return;
+  MultiplayerState& m = g.multiplayer;
+  const int64_t round = multiplayer_int(payload, "round", -1);
+  if (answer_with_last_commit(g, s, round)) return;
+  if (round != g.combat.enemy_turn) return;
+  Value report = Value::object();
+  const Value* delta = payload_record(payload, "enemy_delta");
+  report["enemy_delta"] = delta ? *delta : Value::object();
+  report["player_defeated"] = multiplayer_flag(payload, "player_defeated");
+  // An earlier report of the sender is replaced in place: the merge keeps the first arrival order.
+  m.multiplayer_turn_ready_states[member_key(sender)] = std::move(report);
+  host_try_begin_multiplayer_enemy_phase(g, s);
+  // A member re-sending its report after the start has missed the enemy phase.
+  if (m.multiplayer_resolving_enemy_round && kept(m.multiplayer_enemy_phase_payload))
+    s.broadcast_game_message(Value(m.multiplayer_enemy_phase_payload));
+}
+
+void host_accept_round_result(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
+  if (!s.is_host() || !s.has_member(sender)) return;
+  MultiplayerState& m = g.multiplayer;
+  const int64_t round = multiplayer_int(payload, "round", -1);
+  if (answer_with_last_commit(g, s, round)) return;
+  // Without an enemy half under way the round number is -1, which a missing round would match.
+  if (!m.multiplayer_resolving_enemy_round || round < 0 || round != m.multiplayer_round_number) return;
+  m.multiplayer_round_results[member_key(sender)] = payload;
+  if (multiplayer_has_all_member_states(s, m.multiplayer_round_results))
+    host_finalize_multiplayer_round(g, s);
+}
+
+// --- Every member ----------------------------------------------------------------------------------
+
+void accept_enemy_phase(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
+  if (!from_followed_owner(s, sender)) return;
+  MultiplayerState& m = g.multiplayer;
+  const int64_t round = multiplayer_int(payload, "round", -1);
+  // A repeated enemy phase asks for the report again. This comes before the round check: the
+  // member's own enemy round has already moved its `enemy_turn` on by the time it has a report.
+  if (round >= 0 && m.multiplayer_enemy_phase_started_round == round) {
+    if (kept(m.multiplayer_round_result_payload))
+      s.broadcast_game_message(Value(m.multiplayer_round_result_payload));
+    return;
+  }
+  if (round != g.combat.enemy_turn) return;
+  m.multiplayer_enemy_phase_started_round = round;
+  // Kept on every member, so a member that becomes host can send it again.
+  m.multiplayer_enemy_phase_payload = payload;
+  if (const Value* state = payload_record(payload, "enemy_state")) apply_shared_enemy_state(g, *state);
+  m.multiplayer_round_number = round;
+  m.multiplayer_sync_status = TEXT_ENEMY_ACTING;
+  Game* game = &g;
+  Ref<SteamMultiplayerService> ref(&s);
+  s.call_deferred([game, ref] {
+    if (SteamMultiplayerService* live = ref.get()) spawn(resolve_multiplayer_enemy_phase(*game, *live));
+  });
+}
+
+void accept_round_commit(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
+  if (!from_followed_owner(s, sender)) return;
+  MultiplayerState& m = g.multiplayer;
+  const int64_t round = multiplayer_int(payload, "round", -1);
+  if (round < 0) return;
+  if (round != m.multiplayer_round_number && round != g.combat.enemy_turn) return;
+  // Kept on every member, so a member that becomes host answers late reports with it.
+  m.multiplayer_last_round_commit_payload = payload;
+  accept_multiplayer_round_commit(g, payload);
+}
+
+void accept_combat_defeat(Game& g, SteamMultiplayerService& s, SteamId sender) {
+  if (!from_followed_owner(s, sender)) return;
+  g.combat.combat_animating = false;
+  render_ending(g, false);
+}
+
+void broadcast_kept(SteamMultiplayerService& s, Value& slot, Value payload) {
+  slot = payload;
+  s.broadcast_game_message(payload);
+}
+
+}  // namespace
+
+// --- Operations ------------------------------------------------------------------------------------
+
+Task<void> submit_multiplayer_turn_ready(Game& g, SteamMultiplayerService& s) {
+  MultiplayerState& m = g.multiplayer;
+  CombatState& c = g.combat;
+  if (m.multiplayer_local_turn_ready || m.multiplayer_resolving_enemy_round) co_return;
+  const int64_t combat_id = m.multiplayer_combat_id;
+  Ref<SteamMultiplayerService> ref(&s);
+  const Value before = capture_shared_enemy_state(g);
+  TurnOutcome outcome = TurnOutcome::player_dead;
+  if (!m.multiplayer_player_defeated) {
+    outcome = co_await prepare_player_turn_end(g);
+    // The end of turn may wait on its animations; the combat or the service may be gone by then.
+    if (!ref.get() || m.multiplayer_combat_id != combat_id || !on_combat_screen(g) ||
+        m.multiplayer_local_turn_ready)
+      co_return;
+  }
+  const Value after = capture_shared_enemy_state(g);
+  // The end of turn's effect on the enemy travels only as the delta; the host commits it.
+  apply_shared_enemy_state(g, before);
+  const bool defeated =
+      m.multiplayer_player_defeated || outcome == TurnOutcome::player_dead || g.run.player_hp <= 0;
+  m.multiplayer_player_defeated = defeated;
+  m.multiplayer_local_turn_ready = true;
+  c.combat_animating = true;
+  m.multiplayer_sync_status = TEXT_WAITING_FOR_TEAM;
+  push_progress(g);
+
+  const int64_t round = c.enemy_turn;
+  Value payload = round_message(g, "turn_ready", round);
+  payload["enemy_delta"] = multiplayer_enemy_delta(before, after);
+  payload["player_defeated"] = defeated;
+  // On the host its own report is taken inside the send and may already finish the round.
+  broadcast_kept(s, m.multiplayer_turn_ready_payload, std::move(payload));
+  start_retry(g, s, Retry::turn_ready, round, MULTIPLAYER_TURN_READY_RETRIES);
+  if (m.multiplayer_local_turn_ready && on_combat_screen(g)) render_combat(g);
+}
+
+void handle_multiplayer_round_message(Game& g, SteamMultiplayerService& s, SteamId sender,
+                                      const Value& payload) {
+  if (!payload.is_object() || !on_combat_screen(g)) return;
+  const std::string kind = wire_text(payload, "kind");
+  if (kind == "turn_ready") {
+    host_accept_turn_ready(g, s, sender, payload);
+  } else if (kind == "enemy_phase") {
+    accept_enemy_phase(g, s, sender, payload);
+  } else if (kind == "round_result") {
+    host_accept_round_result(g, s, sender, payload);
+  } else if (kind == "round_commit") {
+    accept_round_commit(g, s, sender, payload);
+  } else if (kind == "combat_defeat") {
+    accept_combat_defeat(g, s, sender);
+  }
+}
+
+void host_try_begin_multiplayer_enemy_phase(Game& g, SteamMultiplayerService& s) {
+  MultiplayerState& m = g.multiplayer;
+  if (!s.is_host() || !on_combat_screen(g) || m.multiplayer_resolving_enemy_round) return;
+  if (!multiplayer_has_all_member_states(s, m.multiplayer_turn_ready_states)) return;
+  // A play holding the lock or waiting for it finishes first; the deferred try after its commit or
+  // unlock starts the enemy half.
+  if (m.multiplayer_host_action_owner != 0) return;
+  if (m.multiplayer_host_action_queue.is_array() && !m.multiplayer_host_action_queue.empty()) return;
+
+  const int64_t round = g.combat.enemy_turn;
+  m.multiplayer_resolving_enemy_round = true;
+  m.multiplayer_round_number = round;
+  // A report of a member that has left since still counts.
+  Value phase_state =
+      apply_multiplayer_enemy_deltas(g, capture_shared_enemy_state(g), m.multiplayer_turn_ready_states);
+  if (multiplayer_int(phase_state, "enemy_hp", 1) <= 0) {
+    // The players' ends of turn felled the enemy: there is no enemy half.
+    Value commit = round_message(g, "round_commit", round);
+    commit["enemy_state"] = std::move(phase_state);
+    commit["all_defeated"] = false;
+    commit["enemy_defeated"] = true;
+    broadcast_kept(s, m.multiplayer_last_round_commit_payload, std::move(commit));
+    return;
+  }
+  Value phase = round_message(g, "enemy_phase", round);
+  phase["enemy_state"] = std::move(phase_state);
+  broadcast_kept(s, m.multiplayer_enemy_phase_payload, std::move(phase));
+  start_retry(g, s, Retry::enemy_phase, round, MULTIPLAYER_ENEMY_PHASE_RETRIES);
+}
+
+Task<void> resolve_multiplayer_enemy_phase(Game& g, SteamMultiplayerService& s) {
+  MultiplayerState& m = g.multiplayer;
+  CombatState& c = g.combat;
+  const int64_t round = m.multiplayer_round_number;
+  const int64_t combat_id = m.multiplayer_combat_id;
+  // Only the enemy phase just accepted, once: a commit or another combat may have come between.
+  if (round < 0 || m.multiplayer_enemy_phase_started_round != round ||
+      kept(m.multiplayer_round_result_payload) || !on_combat_screen(g))
+    co_return;
+  Ref<SteamMultiplayerService> ref(&s);
+  if (m.multiplayer_player_defeated || g.run.player_hp <= 0) {
+    m.multiplayer_player_defeated = true;
+    Value result = round_message(g, "round_result", round);
+    result["skipped"] = true;
+    result["player_defeated"] = true;
+    result["enemy_state"] = capture_shared_enemy_state(g);
+    result["retaliation_raw"] = 0;
+    result["unblocked_strength"] = 0;
+    result["turn_start_paralyze"] = 0;
+    broadcast_kept(s, m.multiplayer_round_result_payload, std::move(result));
+    start_retry(g, s, Retry::round_result, round, MULTIPLAYER_ROUND_RESULT_RETRIES);
+    co_return;
+  }
+  m.multiplayer_resolving_enemy_round = true;
+  m.multiplayer_round_retaliation_raw = 0;
+  m.multiplayer_round_unblocked_strength = 0;
+  const TurnOutcome outcome = co_await resolve_enemy_round_and_start_next_turn(g);
+  if (!ref.get() || m.multiplayer_combat_id != combat_id || m.multiplayer_round_number != round ||
+      !on_combat_screen(g))
+    co_return;
+  if (outcome == TurnOutcome::player_dead || g.run.player_hp <= 0) m.multiplayer_player_defeated = true;
+  push_progress(g);
+
+  Value result = round_message(g, "round_result", round);
+  result["skipped"] = false;
+  result["player_defeated"] = m.multiplayer_player_defeated;
+  result["enemy_state"] = capture_shared_enemy_state(g);
+  result["retaliation_raw"] = m.multiplayer_round_retaliation_raw;
+  result["unblocked_strength"] = m.multiplayer_round_unblocked_strength;
+  // The member's own turn-start effects reached only its own copy of the enemy.
+  result["turn_start_paralyze"] = is_character(g, "witch") ? c.witch_damnation_count : 0;
+  result["turn_start_marks"] = is_character(g, "swordsman") ? c.swordsman_marks_each_turn : 0;
+  broadcast_kept(s, m.multiplayer_round_result_payload, std::move(result));
+  start_retry(g, s, Retry::round_result, round, MULTIPLAYER_ROUND_RESULT_RETRIES);
+}
+
+void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s) {
+  MultiplayerState& m = g.multiplayer;
+  CombatState& c = g.combat;
+  if (!s.is_host() || !m.multiplayer_resolving_enemy_round || !on_combat_screen(g)) return;
+  const Value results = m.multiplayer_round_results;  // the host's own commit empties the field
+  if (!multiplayer_has_all_member_states(s, results)) return;
+  const int64_t round = m.multiplayer_round_number;
+  const std::vector<SteamId> ids = multiplayer_member_ids(s);
+  auto report_of = [&](SteamId id) -> const Value* { return payload_record(results, member_key(id)); };
+  auto skipped = [](const Value* report) { return !report || multiplayer_flag(*report, "skipped"); };
+
+  bool all_defeated = true;
+  SteamId chosen = 0;
+  if (!skipped(report_of(s.local_steam_id()))) chosen = s.local_steam_id();
+  for (SteamId id : ids) {
+    const Value* report = report_of(id);
+    // A missing flag counts as defeated.
+    if (report && !multiplayer_flag(*report, "player_defeated", true)) all_defeated = false;
+    if (chosen == 0 && !skipped(report)) chosen = id;
+  }
+  if (chosen == 0) {
+    s.broadcast_game_message(round_message(g, "combat_defeat", round));
+    return;
+  }
+  // The chosen member's enemy half is the round's; the others add what only their copies saw.
+  if (const Value* state = payload_record(*report_of(chosen), "enemy_state"))
+    apply_shared_enemy_state(g, *state);
+  for (SteamId id : ids) {
+    const Value* report = report_of(id);
+    if (id == chosen || skipped(report)) continue;
+    const int64_t retaliation = std::max<int64_t>(0, multiplayer_int(*report, "retaliation_raw", 0));
+    if (retaliation > 0) damage_enemy(g, retaliation);
+    c.enemy_strength += std::max<int64_t>(0, multiplayer_int(*report, "unblocked_strength", 0));
+    c.enemy_paralyze += std::max<int64_t>(0, multiplayer_int(*report, "turn_start_paralyze", 0));
+    c.swordsman_marks = std::min<int64_t>(
+        SWORD_MARK_MAX,
+        c.swordsman_marks + std::max<int64_t>(0, multiplayer_int(*report, "turn_start_marks", 0)));
+  }
+  // The committed enemy has taken its turn. A copy whose turn counter did not move (an enemy that
+  // came back from 0 HP during its ticks) would otherwise number the next round like this one, and
+  // every report of it would be answered with this commit again.
+  c.enemy_turn = std::max(c.enemy_turn, round + 1);
+  Value commit = round_message(g, "round_commit", round);
+  commit["enemy_state"] = capture_shared_enemy_state(g);
+  commit["all_defeated"] = all_defeated;
+  commit["enemy_defeated"] = c.enemy_hp <= 0;
+  broadcast_kept(s, m.multiplayer_last_round_commit_payload, std::move(commit));
+}
+
+void resend_multiplayer_round_reports(Game& g, SteamMultiplayerService& s) {
+  MultiplayerState& m = g.multiplayer;
+  if (!on_combat_screen(g)) return;
+  // The new host first takes up the enemy half it accepted, so its own late reports find it.
+  if (s.is_host() && kept(m.multiplayer_enemy_phase_payload) && m.multiplayer_round_number >= 0 &&
+      multiplayer_int(m.multiplayer_enemy_phase_payload, "round", -1) == m.multiplayer_round_number) {
+    m.multiplayer_resolving_enemy_round = true;
+    s.broadcast_game_message(Value(m.multiplayer_enemy_phase_payload));
+    start_retry(g, s, Retry::enemy_phase, m.multiplayer_round_number, MULTIPLAYER_ENEMY_PHASE_RETRIES);
+  }
+  if (m.multiplayer_local_turn_ready && kept(m.multiplayer_turn_ready_payload)) {
+    const int64_t round = multiplayer_int(m.multiplayer_turn_ready_payload, "round", -1);
+    s.broadcast_game_message(Value(m.multiplayer_turn_ready_payload));
+    start_retry(g, s, Retry::turn_ready, round, MULTIPLAYER_TURN_READY_RETRIES);
+  }
+  if (kept(m.multiplayer_round_result_payload)) {
+    const int64_t round = multiplayer_int(m.multiplayer_round_result_payload, "round", -1);
+    s.broadcast_game_message(Value(m.multiplayer_round_result_payload));
+    start_retry(g, s, Retry::round_result, round, MULTIPLAYER_ROUND_RESULT_RETRIES);
+  }
+}
 
 }  // namespace qv

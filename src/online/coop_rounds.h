@@ -3,6 +3,8 @@
 // the enemy's half from the merged enemy; every member resolves the enemy's round against its own
 // player and reports; the host merges the reports into one committed round.
 
+#include <cstdint>
+
 #include "core/value.h"
 #include "online/steam_api.h"
 #include "platform/task.h"
@@ -11,6 +13,12 @@ namespace qv {
 
 struct Game;
 class SteamMultiplayerService;
+
+// The round re-sends: one try every 0.7 s on a real-time one-shot timer, at most this many.
+inline constexpr double MULTIPLAYER_ROUND_RETRY_SECONDS = 0.7;
+inline constexpr int MULTIPLAYER_TURN_READY_RETRIES = 20;
+inline constexpr int MULTIPLAYER_ENEMY_PHASE_RETRIES = 24;
+inline constexpr int MULTIPLAYER_ROUND_RESULT_RETRIES = 24;
 
 // The co-op end of turn (through the co-op round hooks).
 Task<void> submit_multiplayer_turn_ready(Game& g, SteamMultiplayerService& s);
@@ -25,5 +33,8 @@ void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s);
 // A new host: every member re-sends its kept turn report and round report, and the new host its
 // accepted enemy phase, each with a fresh retry budget.
 void resend_multiplayer_round_reports(Game& g, SteamMultiplayerService& s);
+
+// The member's own enemy round, started by a deferred call once an enemy phase is accepted.
+Task<void> resolve_multiplayer_enemy_phase(Game& g, SteamMultiplayerService& s);
 
 }  // namespace qv

@@ -1,0 +1,97 @@
+// The host leaving at each point of a round: the two members left finish it with the new host and
+// agree on the enemy.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "coop_round_fixture.h"
+
+namespace qv::test {
+namespace {
+
+// The old host leaves; once the others follow the new owner, each does what the member-change
+// recovery does for a round: re-send its kept reports, and the new host tries to go on.
+void host_leaves(RoundParty& p) {
+  CoopMember& old_host = p.host();
+  const SteamId old_id = p.id(old_host);
+  old_host.coop->leave_lobby();
+  ASSERT_TRUE(p.h.pump_until([&] {
+    for (size_t i = 1; i < p.members.size(); ++i) {
+      const SteamMultiplayerService& s = *p.members[i]->coop;
+      if (s.member_count() != static_cast<int64_t>(p.members.size()) - 1 || s.lobby_owner_id == old_id)
+        return false;
+    }
+    return true;
+  }));
+  for (size_t i = 1; i < p.members.size(); ++i) {
+    CoopMember& m = *p.members[i];
+    p.muted[&m].clear();
+    resend_multiplayer_round_reports(m.game, *m.coop);
+  }
+  for (size_t i = 1; i < p.members.size(); ++i) {
+    CoopMember& m = *p.members[i];
+    if (!m.coop->is_host()) continue;
+    host_try_begin_multiplayer_enemy_phase(m.game, *m.coop);
+    host_finalize_multiplayer_round(m.game, *m.coop);
+  }
+}
+
+TEST(CoopRoundHostChange, TheMembersLeftFinishTheRoundWithTheNewHost) {
+  enum Stage { players_half, enemy_half, round_committed };
+  struct Case {
+    const char* name;
+    Stage stage;
+    // Kinds lost on their way to the first guest (the next host) and to the second, until the
+    // host has gone.
+    std::set<std::string> lost_at_next_host, lost_at_other;
+  };
+  const std::vector<Case> cases = {
+      {"players' half, two reports stored", players_half, {}, {}},
+      {"enemy half accepted by all", enemy_half, {}, {}},
+      {"enemy half accepted by the next host only", enemy_half, {}, {"enemy_phase"}},
+      {"enemy half accepted by the other member only", enemy_half, {"enemy_phase"}, {}},
+      {"enemy half accepted by none", enemy_half, {"enemy_phase"}, {"enemy_phase"}},
+      {"round commit missed by one member", round_committed, {}, {"round_commit"}},
+  };
+  for (const Case& k : cases) {
+    RoundParty p(3);
+    CoopMember& host = p.host();
+    CoopMember& next = *p.members[1];
+    CoopMember& other = *p.members[2];
+    p.muted[&next] = k.lost_at_next_host;
+    p.muted[&other] = k.lost_at_other;
+    if (k.stage == players_half) {
+      p.end_turn(host);
+      p.end_turn(next);
+      p.h.pump(10);
+      ASSERT_EQ(host.game.multiplayer.multiplayer_turn_ready_states.size(), 2u) << k.name;
+    } else {
+      // The old host keeps its enemy half open (it never takes a report) unless it commits.
+      if (k.stage == enemy_half) p.muted[&host].insert("round_result");
+      for (CoopMember* m : p.members) p.end_turn(*m);
+      p.h.pump_seconds(1.5);
+      ASSERT_TRUE(host.game.multiplayer.multiplayer_resolving_enemy_round || k.stage == round_committed)
+          << k.name;
+    }
+    host_leaves(p);
+    if (k.stage == players_half) p.end_turn(other);
+    ASSERT_TRUE(p.settle(20)) << k.name;
+    p.h.pump(5);
+    for (CoopMember* m : {&next, &other}) {
+      EXPECT_EQ(m->screen(), ScreenId::combat) << k.name;
+      EXPECT_EQ(m->game.combat.enemy_turn, 1) << k.name;
+      EXPECT_FALSE(m->game.combat.combat_animating) << k.name;
+      EXPECT_FALSE(m->game.multiplayer.multiplayer_resolving_enemy_round) << k.name;
+      EXPECT_EQ(m->game.multiplayer.multiplayer_round_number, -1) << k.name;
+    }
+    EXPECT_EQ(RoundParty::shared(next), RoundParty::shared(other)) << k.name;
+    // The next round runs under the new host.
+    for (CoopMember* m : {&next, &other}) p.end_turn(*m);
+    ASSERT_TRUE(p.settle(20)) << k.name;
+    EXPECT_EQ(next.game.combat.enemy_turn, 2) << k.name;
+    EXPECT_EQ(RoundParty::shared(next), RoundParty::shared(other)) << k.name;
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
