@@ -153,14 +153,17 @@ TEST_F(CoopParty, MemberUpdateRewritesTheRowsInPlace) {
 TEST_F(CoopParty, AnotherPartyOrABusyPageIsNotRefreshedInPlace) {
   CoopMember& host = *party[0];
   CoopMember& leaver = *party[2];
-  // A card in flight: the page stays as it is, even for a new party.
+  // The host has ended its turn and waits for the others (so the recovery keeps the input locked):
+  // the page stays as it is, even for a new party.
   host.game.combat.combat_animating = true;
+  host.game.multiplayer.multiplayer_local_turn_ready = true;
   const std::vector<Ref<Control>> before = host.game.screen_refs.multiplayer_party_art_nodes;
   leaver.coop->leave_lobby();
   h.pump(6);
   EXPECT_EQ(host.game.screen_refs.multiplayer_party_art_nodes.size(), 3u);
   // Once free, the next member change builds the page for the party of two.
   host.game.combat.combat_animating = false;
+  host.game.multiplayer.multiplayer_local_turn_ready = false;
   party[1]->coop->update_progress(party[1]->game.run.selected_character, 2, 20, 60, "combat");
   ASSERT_TRUE(
       h.pump_until([&] { return host.game.screen_refs.multiplayer_party_art_nodes.size() == 2; }, 3.0));
