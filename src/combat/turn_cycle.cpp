@@ -392,7 +392,9 @@ Task<TurnOutcome> finish_enemy_round_and_start_next_turn(Game& g, bool player_wa
   apply_merchant_turn_start_effects(g);
   int64_t drawn = apply_swordsman_turn_start_effects(g);
   apply_expansion_turn_start_effects(g);
-  if (combat_enemy_defeated(g)) co_return TurnOutcome::enemy_dead;
+  // In co-op this member's copy of the enemy falling decides nothing (the host's round commit
+  // does), so its turn begins whole.
+  if (!is_multiplayer(g) && combat_enemy_defeated(g)) co_return TurnOutcome::enemy_dead;
   if (player_dead(g)) co_return TurnOutcome::player_dead;
   apply_buff_turn_start_effects(g, turn_number);
 

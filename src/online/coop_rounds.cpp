@@ -329,10 +329,19 @@ Task<void> resolve_multiplayer_enemy_phase(Game& g, SteamMultiplayerService& s) 
   m.multiplayer_resolving_enemy_round = true;
   m.multiplayer_round_retaliation_raw = 0;
   m.multiplayer_round_unblocked_strength = 0;
-  const TurnOutcome outcome = co_await resolve_enemy_round_and_start_next_turn(g);
-  if (!ref.get() || m.multiplayer_combat_id != combat_id || m.multiplayer_round_number != round ||
-      !on_combat_screen(g))
-    co_return;
+  const bool was_vulnerable = c.player_vulnerable > 0;
+  TurnOutcome outcome = co_await resolve_enemy_round_and_start_next_turn(g);
+  auto still_this_round = [&] {
+    return ref.get() && m.multiplayer_combat_id == combat_id && m.multiplayer_round_number == round &&
+           on_combat_screen(g);
+  };
+  if (!still_this_round()) co_return;
+  // This member's own copy fell in its enemy half: the rules stop before the next turn, but only the
+  // host's commit decides whether the fight is over, so the member's next turn begins all the same.
+  if (outcome == TurnOutcome::enemy_dead && g.run.player_hp > 0) {
+    outcome = co_await finish_enemy_round_and_start_next_turn(g, was_vulnerable);
+    if (!still_this_round()) co_return;
+  }
   if (outcome == TurnOutcome::player_dead || g.run.player_hp <= 0) m.multiplayer_player_defeated = true;
   push_progress(g);
 

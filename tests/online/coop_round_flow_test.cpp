@@ -152,6 +152,10 @@ TEST(CoopRoundFlow, AMembersOwnCopyFallingInItsEnemyHalfEndsNothing) {
     guest.game.combat.enemy_burn = 5;
     p.after.erase(&guest);
   };
+  for (CoopMember* m : p.members) {
+    m->game.combat.player_energy = 0;
+    m->game.combat.hand.clear();
+  }
   p.end_turn(host);
   p.end_turn(guest);
   ASSERT_TRUE(p.settle());
@@ -159,9 +163,14 @@ TEST(CoopRoundFlow, AMembersOwnCopyFallingInItsEnemyHalfEndsNothing) {
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(get_int(results[0]["enemy_state"], "enemy_hp", -1), 0);
   for (CoopMember* m : p.members) {
+    SCOPED_TRACE(m == &host ? "host" : "guest");
     EXPECT_EQ(m->screen(), ScreenId::combat);
     EXPECT_GT(m->game.combat.enemy_hp, 0);
     EXPECT_EQ(RoundParty::shared(*m), RoundParty::shared(host));
+    // The guest's next turn began all the same: its draw and its energy, like the host's.
+    EXPECT_GT(m->game.combat.hand.size(), 0u);
+    EXPECT_EQ(m->game.combat.hand.size(), host.game.combat.hand.size());
+    EXPECT_EQ(m->game.combat.player_energy, host.game.combat.player_energy);
   }
   // And the next round is numbered on.
   for (CoopMember* m : p.members) p.end_turn(*m);
