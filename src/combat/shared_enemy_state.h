@@ -18,36 +18,22 @@ namespace qv {
 struct Game;
 
 // The 27 shared fields, in record order: the id, the 25 party state fields with the sword marks
-// among them, and the triggered-threshold list last.
-inline constexpr std::array<EnemyPartyStateField, 27> SHARED_ENEMY_STATE_FIELDS = {{
-    {"enemy_id", &CombatState::enemy_id},
-    {"enemy_hp", &CombatState::enemy_hp},
-    {"enemy_block", &CombatState::enemy_block},
-    {"enemy_strength", &CombatState::enemy_strength},
-    {"enemy_vulnerable", &CombatState::enemy_vulnerable},
-    {"enemy_burn", &CombatState::enemy_burn},
-    {"enemy_paralyze", &CombatState::enemy_paralyze},
-    {"enemy_freeze", &CombatState::enemy_freeze},
-    {"enemy_poison", &CombatState::enemy_poison},
-    {"enemy_stain", &CombatState::enemy_stain},
-    {"enemy_virulent_poison", &CombatState::enemy_virulent_poison},
-    {"enemy_turn", &CombatState::enemy_turn},
-    {"enemy_thorns", &CombatState::enemy_thorns},
-    {"enemy_thorns_turns", &CombatState::enemy_thorns_turns},
-    {"enemy_skill_thorns", &CombatState::enemy_skill_thorns},
-    {"enemy_skill_thorns_turns", &CombatState::enemy_skill_thorns_turns},
-    {"enemy_debuff_guard_ready", &CombatState::enemy_debuff_guard_ready},
-    {"enemy_first_hit_strength_ready", &CombatState::enemy_first_hit_strength_ready},
-    {"enemy_decree", &CombatState::enemy_decree},
-    {"enemy_decree_block_ready", &CombatState::enemy_decree_block_ready},
-    {"enemy_book_wall_active", &CombatState::enemy_book_wall_active},
-    {"enemy_word_blocks", &CombatState::enemy_word_blocks},
-    {"enemy_script_layers", &CombatState::enemy_script_layers},
-    {"swordsman_marks", &CombatState::swordsman_marks},
-    {"enemy_revive_ready", &CombatState::enemy_revive_ready},
-    {"enemy_phase_shift_ready", &CombatState::enemy_phase_shift_ready},
-    {"enemy_thresholds_triggered", &CombatState::enemy_thresholds_triggered},
-}};
+// among them (before the revival flags), and the triggered-threshold list last.
+namespace shared_enemy_detail {
+inline constexpr size_t MARKS_AT = 22;  // the party fields before the sword marks
+static_assert(ENEMY_PARTY_STATE_FIELDS[MARKS_AT].name == "enemy_revive_ready");
+constexpr std::array<EnemyPartyStateField, 27> shared_fields() {
+  std::array<EnemyPartyStateField, 27> out{};
+  size_t n = 0;
+  out[n++] = {"enemy_id", &CombatState::enemy_id};
+  for (size_t i = 0; i < MARKS_AT; ++i) out[n++] = ENEMY_PARTY_STATE_FIELDS[i];
+  out[n++] = {"swordsman_marks", &CombatState::swordsman_marks};
+  for (size_t i = MARKS_AT; i < ENEMY_PARTY_STATE_FIELDS.size(); ++i) out[n++] = ENEMY_PARTY_STATE_FIELDS[i];
+  return out;
+}
+}  // namespace shared_enemy_detail
+inline constexpr std::array<EnemyPartyStateField, 27> SHARED_ENEMY_STATE_FIELDS =
+    shared_enemy_detail::shared_fields();
 
 // The numeric keys: the only ones merged from several members (the rest of a merge is its base's).
 inline constexpr std::array<std::string_view, 18> MULTIPLAYER_ENEMY_NUMERIC_FIELDS = {
