@@ -421,7 +421,8 @@ Value MultiplayerCardQueue::prepare_grant(const Value& grant) {
   Game& g = *game;
   MultiplayerState& m = g.multiplayer;
   const int64_t request = get_int(grant, "request_id");
-  const Value* found = find_local(local_entries, request);
+  const Value* found =
+      get_int(grant, "owner_id") == local_id() ? find_local(local_entries, request) : nullptr;
   if (!found) return grant;
   const Value entry = *found;
   const int64_t index = hand_index(get_int(entry, "uid"));

@@ -4,6 +4,8 @@
 // recording what the queue sends, and a card protocol that only does what the queue asks of it
 // (a play request queues the card; the feedback and commits are recorded).
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -169,6 +169,9 @@ TEST(CoopCardQueue, AGrantForTheNextPlayCommitsTheOneBefore) {
   EXPECT_TRUE(m.multiplayer_last_card_result_payload.empty());
   EXPECT_EQ(m.multiplayer_current_action_request, 2);
   EXPECT_FALSE(prepared.empty());
+  // A teammate's grant that happens to carry a local request id is not this member's to prepare.
+  const Value theirs = CoopQueuePage::grant(MATE_ID, 2, "defend");
+  EXPECT_EQ(q->prepare_grant(theirs), theirs);
   // A grant whose previous action is someone else's commits nothing.
   m.multiplayer_last_card_result_payload = Value{{"kind", "card_result"}, {"request_id", 2}};
   grant["previous_action"]["owner_id"] = MATE_ID;
