@@ -23,12 +23,19 @@ MultiplayerCardQueue* present_card_queue(const Game& g) {
   return find_queue(g, is_multiplayer(g) ? "MultiplayerCardQueue" : "SingleplayerCardQueue");
 }
 
+MultiplayerCardQueue* ensure_multiplayer_queue(Game& g) {
+  if (MultiplayerCardQueue* q = find_queue(g, "MultiplayerCardQueue")) return q;
+  Control* root = g.nodes.root.get();
+  if (!root) return nullptr;
+  // Made with the present combat id, so its first frame does not take the combat for a new one.
+  return root->add_child(std::make_unique<MultiplayerCardQueue>(g, "MultiplayerCardQueue"));
+}
+
 MultiplayerCardQueue* ensure_card_queue(Game& g) {
+  if (is_multiplayer(g)) return ensure_multiplayer_queue(g);
   if (MultiplayerCardQueue* q = present_card_queue(g)) return q;
   Control* root = g.nodes.root.get();
   if (!root) return nullptr;
-  if (is_multiplayer(g))
-    return root->add_child(std::make_unique<MultiplayerCardQueue>(g, "MultiplayerCardQueue"));
   return root->add_child(std::make_unique<SingleplayerCardQueue>(g));
 }
 

@@ -163,8 +163,9 @@ void add_enemy_party_member_display(Game& g, int index, Control& portrait, const
   ProgressBar* bar = add_bar(g, Rect2(r.position.x, COMBAT_STATUS_Y + 32, r.size.x, 22), max_hp, hp,
                              alive ? Palette::RED : Palette::MUTED);
   bar->set_name("EnemyMemberHpBar");
-  add_hp_bar_text(g, format_text("%d / %d", {hp, max_hp}),
-                  Rect2(r.position.x, COMBAT_STATUS_Y + 32, r.size.x, 22), kFonts.member_hp);
+  Label* hp_text = add_hp_bar_text(g, format_text("%d / %d", {hp, max_hp}),
+                                   Rect2(r.position.x, COMBAT_STATUS_Y + 32, r.size.x, 22), kFonts.member_hp);
+  follow_hp_bar_value(*bar, *hp_text, "", format_text(" / %d", {max_hp}));
   const std::string line =
       alive ? intent_summary(g, enemy_party_member_intent(member)) : localize_text(g, "已倒下");
   Label* line_label = add_label(g, line, Rect2(r.position.x, COMBAT_STATUS_Y + 56, r.size.x, 20),
@@ -240,6 +241,7 @@ void add_multiplayer_party_display(Game& g, RetainedPortraits& retained) {
     bar->set_name("PartyHpBar");
     Label* hp_text = add_hp_bar_text(g, format_text("%d/%d", {hp, max_hp}), Rect2(x, 417, 171, 18),
                                      kFonts.party_hp, hp <= 0);
+    follow_hp_bar_value(*bar, *hp_text, "", format_text("/%d", {max_hp}));
     std::string state;
     if (block > 0) state = format_text(localize_text(g, "格挡 %d"), {block});
     std::string tail;

@@ -1,6 +1,7 @@
 #include "combat_screen/combatant_status.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "combat/expansion_resources.h"
@@ -253,6 +254,15 @@ Label* add_hp_bar_text(Game& g, std::string_view text, const Rect2& rect, int fo
   return label;
 }
 
+void follow_hp_bar_value(ProgressBar& bar, Label& text, std::string prefix, std::string suffix) {
+  Ref<Control> label_ref(&text);
+  bar.value_changed.connect(&text, "hp_text_follow", [label_ref, prefix, suffix](double value) {
+    auto* label = dynamic_cast<Label*>(label_ref.get());
+    if (!label || !std::isfinite(value)) return;
+    label->set_text(prefix + std::to_string(std::llround(std::max(0.0, value))) + suffix);
+  });
+}
+
 void add_combatant_status(Game& g, bool is_enemy) {
   Control* root = g.nodes.root.get();
   if (!root) return;
@@ -287,6 +297,7 @@ void add_combatant_status(Game& g, bool is_enemy) {
                 Rect2(left, top + 32, COMBAT_STATUS_WIDTH, 22), 14, Palette::PAPER, HAlign::center);
   hp_text->set_name(is_enemy ? "EnemyHpText" : "PlayerHpText");
   hp_text->set_z_index(1);
+  follow_hp_bar_value(*bar, *hp_text, localize_text(g, word) + " ", format_text(" / %d", {max_hp}));
 
   const std::vector<StatusBadgeEntry> entries = combatant_badge_entries(g, is_enemy);
   const std::string_view side = is_enemy ? "enemy" : "player";

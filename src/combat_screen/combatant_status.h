@@ -56,6 +56,9 @@ void add_status_amount_chip(Control& badge, int64_t amount, float badge_width);
 // over an emptied bar (paper would vanish on its pale background).
 Label* add_hp_bar_text(Game& g, std::string_view text, const Rect2& rect, int font_size,
                        bool bar_empty = false);
+// Keeps the numbers over `bar` in step with its value ("<prefix><value><suffix>"), so a sliding
+// bar's text counts along with its fill instead of waiting for the next build.
+void follow_hp_bar_value(ProgressBar& bar, Label& text, std::string prefix, std::string suffix);
 // The badge's tooltip: name (the id when it has none), a line break, the description.
 std::string status_badge_tooltip(const Game& g, std::string_view id);
 

@@ -115,6 +115,7 @@ ShellHooks default_shell_hooks() {
   h.latency_for_member = [](const Game&, int64_t) -> int64_t { return -1; };
   h.primary_latency_ms = [](const Game&) -> int64_t { return -1; };
   h.set_hovered_card = [](Game&, const Value&) {};
+  h.hovered_card_received = [](Game&, Node&, std::function<void(int64_t, const Value&)>) {};
   h.send_chat_message = [](Game&, std::string_view) { return false; };
   h.refresh_connected_controller = [](Game&) {};
   h.on_joy_connection_changed = [](Game&, int64_t, bool) {};

@@ -102,6 +102,10 @@ struct ShellHooks {
   std::function<int64_t(const Game&, int64_t steam_id)> latency_for_member;
   std::function<int64_t(const Game&)> primary_latency_ms;
   std::function<void(Game&, const Value& card)> set_hovered_card;
+  // Hands each teammate's hovered-card record (empty when it shows none) to `handler` for as long as
+  // `receiver` lives. Offline nothing arrives.
+  std::function<void(Game&, Node& receiver, std::function<void(int64_t sender, const Value& card)> handler)>
+      hovered_card_received;
   std::function<bool(Game&, std::string_view text)> send_chat_message;
 
   // Joypad layer.

@@ -115,6 +115,8 @@ struct ScreenFields {
   // The forge page's tree offset and whether its preview card is on show, kept across its rebuilds.
   int64_t meta_talent_tree_scroll_vertical = 0;
   bool meta_talent_preview_visible = false;
+  // Co-op: the card widget of the local play in flight (the queue's preview once granted).
+  Ref<Control> multiplayer_pending_card_node;
 };
 
 // The full paths of the five save files, computed once when the game starts.

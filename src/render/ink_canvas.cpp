@@ -28,6 +28,23 @@ std::string size_key(Vec2 size) {
   return buf;
 }
 
+// The energy icon's flicker (a 7.5 rad/s sine on the flame's tip) repeats, so it is drawn from a
+// ring of cached steps: after one cycle an idle frame places a picture and paints nothing new.
+constexpr int ENERGY_FLICKER_STEPS = 24;
+constexpr double ENERGY_FLICKER_RATE = 7.5;
+
+int energy_flicker_step(double t) {
+  constexpr double two_pi = 6.283185307179586;
+  double phase = std::fmod(ENERGY_FLICKER_RATE * t, two_pi);
+  if (!std::isfinite(phase)) return 0;
+  if (phase < 0) phase += two_pi;
+  return static_cast<int>(phase / two_pi * ENERGY_FLICKER_STEPS) % ENERGY_FLICKER_STEPS;
+}
+
+double energy_flicker_time(int step) {
+  return step * (6.283185307179586 / ENERGY_FLICKER_STEPS) / ENERGY_FLICKER_RATE;
+}
+
 }  // namespace
 
 Vec2 idle_offset_at(double t, float amount) {
@@ -95,7 +112,9 @@ void InkCanvas::on_resized() {
 
 void InkCanvas::process(double delta) {
   if (!uses_idle_motion()) return;
+  const int flicker = energy_flicker_step(idle_time_);
   sync_idle_time(delta);
+  if (kind_ == "energy_icon" && energy_flicker_step(idle_time_) == flicker) return;  // same picture
   queue_redraw();
 }
 
@@ -147,6 +166,16 @@ void InkCanvas::draw(Canvas& c) {
   const Painter paint = info->paint;
   if (uses_idle_motion()) {
     sync_idle_time(0.0);
+    if (kind_ == "energy_icon") {
+      const int step = energy_flicker_step(idle_time_);
+      PictureInput in = picture_input();
+      in.t = energy_flicker_time(step);
+      c.draw_cached(
+          cache_key() + "|flicker|" + std::to_string(step), still_bounds(*info, size),
+          [paint, in](Canvas& cc) { paint(cc, in); }, Transform2D(), Color(1, 1, 1, 1),
+          draw::CacheScope::shared);
+      return;
+    }
     switch (info->moving) {
       case MovingRender::placed: {
         PictureInput in = picture_input();

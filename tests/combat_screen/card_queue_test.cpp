@@ -2,9 +2,13 @@
 // one at a time against the enemy chosen when queued, and uids stay unique.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/card_play.h"
@@ -17,7 +21,10 @@
 #include "combat_screen/ink_card_button.h"
 #include "combat_screen/singleplayer_card_queue.h"
 #include "game/card_play_queue.h"
+#include "profile/profile_services.h"
+#include "profile/run_save.h"
 #include "support/run_now.h"
+#include "support/sdl_events.h"
 
 namespace qv {
 namespace {
@@ -253,18 +260,128 @@ TEST(CardQueue, AnEleventhCardIsRefused) {
   EXPECT_TRUE(p.card(10)->is_visible());
 }
 
-// Drags with the left button through the engine's input chain: press on the card, move past the
-// threshold in steps, release at `to`.
+TEST(CardQueue, CostsTwoAndTwoDisableTheSecondCardAtOnce) {
+  // The 2-cost cards queue behind a 0-cost card still resolving, so nothing of theirs is paid yet:
+  // only the reservation can disable the second.
+  QueuePage p(true);
+  p.hand_of({"quick_ink", "fortify", "fortify"});
+  p.render();
+  p.settle();
+  p.press(0);
+  p.press(1);
+  ASSERT_EQ(p.queue()->local_entries.size(), 2u);
+  EXPECT_EQ(p.game.combat.player_energy, 3);
+  EXPECT_EQ(p.energy_text(), "1 / 3");
+  EXPECT_TRUE(p.card(2)->is_disabled()) << "2 reserved leave 1";
+  p.press(2);
+  EXPECT_EQ(p.queue()->local_entries.size(), 2u) << "a press on the disabled card queues nothing";
+  p.settle(600);
+  EXPECT_FALSE(p.queue()->busy());
+  EXPECT_EQ(p.game.combat.player_energy, 1);
+}
+
+TEST(CardQueue, AResetDuringAPlayOnlyStopsItsDrain) {
+  QueuePage p(true);
+  p.hand_of({"strike", "strike", "defend"});
+  p.game.combat.enemy_hp = 200;
+  p.render();
+  p.settle();
+  const int64_t hp = p.game.combat.enemy_hp;
+  p.press(0);
+  p.press(1);
+  for (int i = 0; i < 4; ++i) p.step();  // the first strike is on its way to the enemy
+  ASSERT_TRUE(p.queue()->executing);
+  const int64_t generation = p.queue()->generation;
+  p.queue()->reset();
+  EXPECT_GT(p.queue()->generation, generation);
+  EXPECT_TRUE(p.queue()->local_entries.empty());
+  EXPECT_FALSE(p.queue()->executing);
+  p.settle(600);
+  // The play that was resolving finished; the one behind it never started.
+  EXPECT_LT(p.game.combat.enemy_hp, hp);
+  EXPECT_EQ(p.game.combat.player_energy, 2) << "one strike paid";
+  EXPECT_EQ(p.game.combat.hand.size(), 2u);
+  EXPECT_FALSE(p.game.combat.combat_animating) << "the play still unlocked the input";
+  EXPECT_EQ(p.queue()->active_request, 0) << "the stopped drain touched nothing after the reset";
+  // The queue works on afterwards.
+  p.press(1);
+  p.settle(600);
+  EXPECT_EQ(p.game.combat.hand.size(), 1u);
+  EXPECT_FALSE(p.queue()->busy());
+}
+
+TEST(CardQueue, UidsSurviveSaveAndContinue) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qv_card_uids_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "quorvale_run.cfg").string();
+  std::vector<int64_t> saved;
+  {
+    QueuePage p(false);
+    install_profile(p.game);
+    p.game.save_paths.run = file;
+    p.game.run.tower_map = Value::array({Value::array({Value{{"type", "combat"}}})});
+    p.hand_of({"strike", "defend", "strike"});
+    p.game.combat.discard_pile = test::CombatPage::cards({"strike"});
+    p.game.combat.discard_pile[0]["_multiplayer_uid"] = 40;  // from an earlier stretch of the fight
+    p.render();
+    for (const Value& e : p.game.combat.hand) saved.push_back(card_entry_uid(e));
+    ASSERT_TRUE(save_run_game(p.game));
+  }
+  QueuePage q(false);
+  install_profile(q.game);
+  q.game.save_paths.run = file;
+  ASSERT_TRUE(load_run_game(q.game));
+  ASSERT_EQ(q.game.combat.hand.size(), saved.size());
+  q.render();
+  for (size_t i = 0; i < saved.size(); ++i) {
+    EXPECT_EQ(card_entry_uid(q.game.combat.hand[i]), saved[i]) << "hand card " << i;
+    EXPECT_EQ(q.card(i)->get_meta_int("multiplayer_card_uid"), saved[i]) << "widget " << i;
+  }
+  Value drawn = make_card_entry("strike");
+  // The hand was numbered above the discarded card's 40; the next uid is above all of them.
+  EXPECT_EQ(saved, (std::vector<int64_t>{41, 42, 43}));
+  EXPECT_EQ(q.queue()->uid_for(drawn), 44);
+  std::filesystem::remove_all(dir);
+}
+
+// The pointer as SDL reports it, fed through the engine's translator on a 1920x1080 window (the
+// page at 1.5x), so the drags below go the way a player's do: window pixels, the page transform,
+// the routing, the hit tests and the drag threshold.
+struct SdlPointer {
+  explicit SdlPointer(QueuePage& p) : input(Input::of(&p.driver.tree())) {
+    PointerMapping m;
+    m.canvas_transform = Transform2D::scaling({1.5f, 1.5f});
+    input->set_mapping(m);
+  }
+  static std::pair<int, int> pixels(const PointerMapping& m, Vec2 page) {
+    const Vec2 w = m.page_to_window(page);
+    return {static_cast<int>(std::lround(w.x)), static_cast<int>(std::lround(w.y))};
+  }
+  void button(bool down, Vec2 page) {
+    const auto [x, y] = pixels(input->mapping(), page);
+    input->handle_sdl_event(test::sdl_mouse_button(SDL_BUTTON_LEFT, down, x, y));
+  }
+  void move(Vec2 page, bool held) {
+    const auto [x, y] = pixels(input->mapping(), page);
+    input->handle_sdl_event(test::sdl_mouse_motion(x, y, 0, 0, held ? SDL_BUTTON_LMASK : 0));
+  }
+  Input* input;
+};
+
+Vec2 centre_of(const Control* c) {
+  return c->get_global_transform().xform(c->get_size() * 0.5f);
+}
+
+// Drags with the left button: press on the card, move past the threshold in steps, release at `to`.
 void drag(QueuePage& p, InkCardButton* card, Vec2 to) {
-  Input* input = Input::of(&p.driver.tree());
-  const Vec2 from = card->get_global_transform().xform(card->get_size() * 0.5f);
-  input->dispatch(InputEvent::make_mouse_button(MouseButton::left, true, from));
+  SdlPointer pointer(p);
+  const Vec2 from = centre_of(card);
+  pointer.button(true, from);
   for (int i = 1; i <= 8; ++i) {
-    InputEvent motion = InputEvent::make_mouse_motion(from + (to - from) * (static_cast<float>(i) / 8));
-    input->dispatch(motion);
+    pointer.move(from + (to - from) * (static_cast<float>(i) / 8), true);
     p.step();
   }
-  input->dispatch(InputEvent::make_mouse_button(MouseButton::left, false, to));
+  pointer.button(false, to);
   p.step();
 }
 
@@ -326,25 +443,24 @@ TEST(CardDrag, DropsQueueWithTheirTargetAndRefusalsTweenBack) {
   }
 }
 
-// A drag through the engine's input chain with a look and a change at its middle: press on the
+// A drag with a look and a change at its middle: press on the
 // card, move past the threshold to `over`, run `meanwhile`, then move to `to`, run `before_release`
 // and release there.
 void drag_via(
     QueuePage& p, InkCardButton* card, Vec2 over, Vec2 to, const std::function<void()>& meanwhile,
     const std::function<void()>& before_release = [] {}) {
-  Input* input = Input::of(&p.driver.tree());
-  const Vec2 from = card->get_global_transform().xform(card->get_size() * 0.5f);
-  input->dispatch(InputEvent::make_mouse_button(MouseButton::left, true, from));
+  SdlPointer pointer(p);
+  const Vec2 from = centre_of(card);
+  pointer.button(true, from);
   for (int i = 1; i <= 6; ++i) {
-    input->dispatch(InputEvent::make_mouse_motion(from + (over - from) * (static_cast<float>(i) / 6), {},
-                                                  mouse_button_bit(MouseButton::left)));
+    pointer.move(from + (over - from) * (static_cast<float>(i) / 6), true);
     p.step();
   }
   meanwhile();
-  input->dispatch(InputEvent::make_mouse_motion(to, {}, mouse_button_bit(MouseButton::left)));
+  pointer.move(to, true);
   p.step();
   before_release();
-  input->dispatch(InputEvent::make_mouse_button(MouseButton::left, false, to));
+  pointer.button(false, to);
   p.step();
 }
 
