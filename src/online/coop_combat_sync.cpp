@@ -79,10 +79,8 @@ struct DispatchRow {
 // One row per kind; the five round kinds share the rounds' entry.
 constexpr DispatchRow DISPATCH_ROWS[] = {
     {"card_queue", Accept::from_owner,
-     [](Game& g, SteamMultiplayerService&, SteamId, const Value&) {
-       MultiplayerCardQueue* queue = ensure_card_queue(g);
-       if (!queue) return;
-       // MERGE: once the co-op queue takes snapshots: queue->accept_snapshot(payload);
+     [](Game& g, SteamMultiplayerService&, SteamId, const Value& payload) {
+       if (MultiplayerCardQueue* queue = ensure_multiplayer_queue(g)) queue->accept_snapshot(payload);
      }},
     {"combat_ready", Accept::host_syncing, host_accept_combat_ready},
     {"combat_begin", Accept::owner_not_started,
@@ -179,10 +177,7 @@ void begin_multiplayer_combat_sync(Game& g, SteamMultiplayerService& s) {
   MultiplayerState& m = g.multiplayer;
   // 1-2
   m.multiplayer_combat_id = g.run.current_row;
-  if (MultiplayerCardQueue* queue = present_card_queue(g)) {
-    queue->reset();
-    // MERGE: once the co-op queue carries its combat id: queue->combat_id = m.multiplayer_combat_id;
-  }
+  if (MultiplayerCardQueue* queue = present_card_queue(g)) queue->set_combat_id(m.multiplayer_combat_id);
   // 3
   m.multiplayer_combat_syncing = true;
   const int64_t generation = ++m.multiplayer_combat_sync_generation;

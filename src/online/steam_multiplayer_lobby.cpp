@@ -1546,6 +1546,12 @@ void SteamMultiplayerService::install(Game& g) {
   h.set_hovered_card = [self](Game&, const Value& card) {
     if (auto* s = self.get()) s->set_hovered_card(card);
   };
+  h.hovered_card_received = [self](Game&, Node& receiver,
+                                   std::function<void(int64_t, const Value&)> handler) {
+    if (auto* s = self.get())
+      s->hovered_card_received.connect(&receiver, SlotKey(std::string("receive_hover")),
+                                       [handler](SteamId id, Value card) { handler(id, card); });
+  };
   h.send_chat_message = [self](Game&, std::string_view text) {
     auto* s = self.get();
     return s && s->send_chat_message(text);
