@@ -510,8 +510,7 @@ Sound Sound::load(const std::string& path) {
 // --- AudioPlayer ---------------------------------------------------------------------------------------
 
 struct AudioPlayer::Buffer {
-  std::shared_ptr<const std::vector<int16_t>> shared;  // pitch 1: the samples themselves
-  std::vector<int16_t> own;                            // otherwise a resampled copy
+  std::shared_ptr<const std::vector<int16_t>> shared;  // the samples, or their copy at the pitch
   Mix_Chunk chunk{};
 };
 
@@ -535,6 +534,8 @@ void AudioPlayer::set_sound(Sound sound) {
   release_buffer();
   sound_ = std::move(sound);
   baked_.reset();
+  pitched_.clear();
+  pitched_source_.reset();
   baked_db_ = 0.0;
 }
 
@@ -577,9 +578,21 @@ void AudioPlayer::play() {
     buf->chunk.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(source->data()));
     buf->chunk.alen = static_cast<Uint32>(source->size() * sizeof(int16_t));
   } else {
-    buf->own = resample_linear(source->data(), source->size() / AUDIO_CHANNELS, AUDIO_CHANNELS, pitch_);
-    buf->chunk.abuf = reinterpret_cast<Uint8*>(buf->own.data());
-    buf->chunk.alen = static_cast<Uint32>(buf->own.size() * sizeof(int16_t));
+    // Pitches are kept to a thousandth (under two cents), so a few random pitches share copies.
+    constexpr size_t PITCHED_COPIES_LIMIT = 32;
+    if (pitched_source_ != source || pitched_.size() >= PITCHED_COPIES_LIMIT) {
+      pitched_.clear();
+      pitched_source_ = source;
+    }
+    const int64_t key = std::max<int64_t>(1, std::llround(pitch_ * 1000.0));
+    std::shared_ptr<const std::vector<int16_t>>& copy = pitched_[key];
+    if (!copy)
+      copy = std::make_shared<const std::vector<int16_t>>(
+          resample_linear(source->data(), source->size() / AUDIO_CHANNELS, AUDIO_CHANNELS,
+                          static_cast<double>(key) / 1000.0));
+    buf->shared = copy;
+    buf->chunk.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(copy->data()));
+    buf->chunk.alen = static_cast<Uint32>(copy->size() * sizeof(int16_t));
   }
   buf->chunk.allocated = 0;
   buf->chunk.volume = MIX_MAX_VOLUME;

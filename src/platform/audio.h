@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,10 @@ class AudioPlayer : public Node {
   // The gain baked into `baked_` (0 dB: none, `baked_` empty).
   double baked_db_ = 0.0;
   std::shared_ptr<const std::vector<int16_t>> baked_;
+  // Resampled copies of the source by pitch in thousandths: a sound played over and over at a few
+  // pitches (hover, focus) is resampled once per pitch. Emptied when the source changes.
+  std::map<int64_t, std::shared_ptr<const std::vector<int16_t>>> pitched_;
+  std::shared_ptr<const std::vector<int16_t>> pitched_source_;
   std::unique_ptr<Buffer> playing_;
 };
 

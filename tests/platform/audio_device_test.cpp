@@ -132,7 +132,13 @@ TEST_F(Audio, PitchResamplesEachPlayToANewLength) {
   const struct {
     double pitch;
     size_t frames;
-  } cases[] = {{1.0, 3840}, {1.25, 3072}, {0.8, 4800}, {1.12, 3429}};
+  } cases[] = {{1.0, 3840},
+               {1.25, 3072},
+               {0.8, 4800},
+               {1.12, 3429},
+               {1.25, 3072},
+               // Kept to a thousandth: 1.1234 plays as 1.123 (3419 frames, not 3418).
+               {1.1234, 3419}};
   for (const auto& c : cases) {
     p->set_pitch_scale(c.pitch);
     p->play();
@@ -141,7 +147,7 @@ TEST_F(Audio, PitchResamplesEachPlayToANewLength) {
   }
   p->set_pitch_scale(0);  // ignored
   p->set_pitch_scale(std::nan(""));
-  EXPECT_DOUBLE_EQ(p->pitch_scale(), 1.12);
+  EXPECT_DOUBLE_EQ(p->pitch_scale(), 1.1234);
   p->stop();
   EXPECT_FALSE(p->is_playing());
 
