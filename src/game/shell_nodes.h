@@ -115,6 +115,9 @@ struct ScreenFields {
   // The forge page's tree offset and whether its preview card is on show, kept across its rebuilds.
   int64_t meta_talent_tree_scroll_vertical = 0;
   bool meta_talent_preview_visible = false;
+  // The co-op play waiting for its lock: its widget and the optimistic flight it is in.
+  NodeHandle multiplayer_pending_card_node{};
+  std::shared_ptr<Tween> multiplayer_pending_card_feedback_tween;
 };
 
 // The full paths of the five save files, computed once when the game starts.
