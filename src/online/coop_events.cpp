@@ -53,6 +53,16 @@ void end_orphaned_coop_run(Game& g, SteamMultiplayerService& s) {
   render_multiplayer_menu(g, &s);
 }
 
+void refresh_multiplayer_combat_if_visible(Game& g, const SteamMultiplayerService& s) {
+  if (!coop_run_on(g, ScreenId::combat) || g.combat.combat_animating ||
+      !g.combat.pending_combat_choice.empty())
+    return;
+  std::vector<int64_t> ids;
+  for (const LobbyMember& m : s.members) ids.push_back(m.steam_id);
+  // The same party keeps its layout; another one needs the page again.
+  if (ids != g.screens.combat_multiplayer_member_ids) g.hooks.render_screen(g, ScreenId::combat);
+}
+
 void on_members_changed(Game& g, SteamMultiplayerService& s) {
   // 1
   std::string& status = g.multiplayer.multiplayer_status_message;
@@ -74,17 +84,18 @@ void on_members_changed(Game& g, SteamMultiplayerService& s) {
              g.combat.pending_combat_choice.empty()) {
     Ref<SteamMultiplayerService> ref(&s);
     s.call_deferred([game, ref] {
+      if (auto* live = ref.get()) refresh_multiplayer_combat_if_visible(*game, *live);
+    });
+  }
+  // 3
+  if (coop_run_on(g, ScreenId::combat)) {
+    Ref<SteamMultiplayerService> ref(&s);
+    s.call_deferred([game, ref] {
       auto* live = ref.get();
       if (!live) return;
-      const SteamMultiplayerService& s = *live;
-      if (!coop_run_on(*game, ScreenId::combat) || game->combat.combat_animating ||
-          !game->combat.pending_combat_choice.empty())
-        return;
-      std::vector<int64_t> ids;
-      for (const LobbyMember& m : s.members) ids.push_back(m.steam_id);
-      // The same party keeps its layout; another one needs the page again.
-      if (ids != game->screens.combat_multiplayer_member_ids)
-        game->hooks.render_screen(*game, ScreenId::combat);
+      recover_multiplayer_combat_after_member_change(*game, *live);
+      if (coop_run_on(*game, ScreenId::combat) && multiplayer_combat_idle(*game))
+        refresh_multiplayer_combat_if_visible(*game, *live);
     });
   }
 }

@@ -10,13 +10,20 @@
 #include "online/coop_combat_sync.h"
 #include "online/coop_rounds.h"
 #include "platform/ref.h"
+#include "platform/scene_tree.h"
+#include "platform/timer.h"
 
 namespace qv {
 
 namespace {
 
-std::map<const Game*, Ref<SteamMultiplayerService>>& bindings() {
-  static std::map<const Game*, Ref<SteamMultiplayerService>> map;
+struct Binding {
+  Ref<SteamMultiplayerService> service;
+  SteamId recovery_owner = 0;
+};
+
+std::map<const Game*, Binding>& bindings() {
+  static std::map<const Game*, Binding> map;
   return map;
 }
 
@@ -71,7 +78,7 @@ class OnlineRoundHooks final : public CoopRoundHooks {
 void install_coop_combat(Game& g, SteamMultiplayerService& service) {
   static OnlineCardHooks card_hooks;
   static OnlineRoundHooks round_hooks;
-  bindings()[&g] = Ref<SteamMultiplayerService>(&service);
+  bindings()[&g] = Binding{Ref<SteamMultiplayerService>(&service), 0};
   set_coop_card_hooks(&card_hooks);
   set_coop_round_hooks(&round_hooks);
   g.hooks.process_multiplayer_combat_watchdog = [](Game& game, double delta) {
@@ -83,9 +90,27 @@ SteamMultiplayerService* coop_service(const Game& g) {
   auto& map = bindings();
   auto it = map.find(&g);
   if (it == map.end()) return nullptr;
-  SteamMultiplayerService* s = it->second.get();
+  SteamMultiplayerService* s = it->second.service.get();
   if (!s) map.erase(it);
   return s;
+}
+
+SteamId coop_recovery_owner(const Game& g) {
+  if (!coop_service(g)) return 0;
+  return bindings()[&g].recovery_owner;
+}
+
+void set_coop_recovery_owner(const Game& g, SteamId owner) {
+  if (coop_service(g)) bindings()[&g].recovery_owner = owner;
+}
+
+void coop_after_seconds(SteamMultiplayerService& s, double seconds, std::function<void()> fn) {
+  SceneTree* tree = s.get_tree();
+  if (!tree) return;
+  TimerOptions opts;
+  opts.kind = TimeKind::real;
+  opts.owner = &s;
+  tree->create_timer(seconds, opts)->timeout.connect(std::move(fn));
 }
 
 }  // namespace qv
