@@ -102,6 +102,8 @@ struct ScreenFields {
   std::shared_ptr<Tween> drag_hint_tween;
   // The lobby's member ids when the combat page was last built (empty outside co-op).
   std::vector<int64_t> combat_multiplayer_member_ids;
+  // The optimistic flight of the co-op play waiting for its lock.
+  std::shared_ptr<Tween> multiplayer_pending_card_feedback_tween;
   // The run intro's animation and its generation; a finish carrying an older one is stale.
   std::shared_ptr<Tween> run_intro_tween;
   int64_t run_intro_generation = 0;
@@ -115,9 +117,8 @@ struct ScreenFields {
   // The forge page's tree offset and whether its preview card is on show, kept across its rebuilds.
   int64_t meta_talent_tree_scroll_vertical = 0;
   bool meta_talent_preview_visible = false;
-  // The co-op play waiting for its lock: its widget and the optimistic flight it is in.
-  NodeHandle multiplayer_pending_card_node{};
-  std::shared_ptr<Tween> multiplayer_pending_card_feedback_tween;
+  // Co-op: the card widget of the local play in flight (the queue's preview once granted).
+  Ref<Control> multiplayer_pending_card_node;
 };
 
 // The full paths of the five save files, computed once when the game starts.

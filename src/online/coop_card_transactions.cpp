@@ -369,7 +369,8 @@ void begin_multiplayer_card_feedback(Game& g, SteamMultiplayerService& s, NodeHa
                                      const Value& card, int64_t cost) {
   MultiplayerState& m = g.multiplayer;
   clear_multiplayer_card_feedback(g);
-  g.screens.multiplayer_pending_card_node = card_node;
+  g.screens.multiplayer_pending_card_node =
+      Ref<Control>(dynamic_cast<Control*>(node_registry::resolve(card_node)));
   m.multiplayer_pending_card_feedback_request = m.multiplayer_current_action_request;
   m.multiplayer_pending_card_feedback = true;
   play_card_sfx(g, "play");
@@ -410,7 +411,7 @@ void clear_multiplayer_card_feedback(Game& g) {
   if (auto& tween = g.screens.multiplayer_pending_card_feedback_tween; tween && tween->is_valid())
     tween->kill();
   g.screens.multiplayer_pending_card_feedback_tween.reset();
-  g.screens.multiplayer_pending_card_node = NodeHandle{};
+  g.screens.multiplayer_pending_card_node = Ref<Control>();
   m.multiplayer_pending_card_feedback = false;
   m.multiplayer_pending_card_feedback_request = 0;
 }
@@ -886,6 +887,7 @@ void force_release_stalled_multiplayer_card_lock(Game& g, SteamMultiplayerServic
   send_state_request(g, s);
   m.multiplayer_last_recovery_request_msec = now;
   g.combat.combat_animating = true;
+  g.presentation->lock_combat_input(g);
   m.multiplayer_sync_status = "正在同步队伍...";
   render_combat(g);
 }

@@ -265,29 +265,8 @@ class CoopCardFixture : public ::testing::Test {
       m->coop->game_message_received.connect([this, raw](SteamId from, Value p) {
         const std::string kind = wire_text(p, "kind");
         if (kind.rfind("card_", 0) == 0) received[raw].push_back({from, kind, p, ticks_msec()});
-        route(*raw, from, p);
       });
     }
-  }
-
-  // The combat dispatcher's part for the card kinds: another combat's, a non-member's, host kinds
-  // from a non-owner and host-bound kinds at a non-host are dropped.
-  static void route(CoopMember& m, SteamId from, const Value& p) {
-    Game& g = m.game;
-    SteamMultiplayerService& s = *m.coop;
-    if (!is_multiplayer(g) || !s.is_in_lobby() || !p.is_object()) return;
-    if (wire_int(p, "combat_id", -1) != g.multiplayer.multiplayer_combat_id || !s.has_member(from)) return;
-    const std::string kind = wire_text(p, "kind");
-    const bool from_owner = from == s.lobby_owner_id;
-    if (kind == "card_lock_request" && s.is_host()) host_queue_multiplayer_card_action(g, s, from, p);
-    if (kind == "card_result" && s.is_host()) host_accept_multiplayer_card_result(g, s, from, p);
-    if (kind == "card_lock_cancel" && s.is_host()) host_cancel_multiplayer_card_action(g, s, from, p);
-    if (kind == "card_state_request" && s.is_host()) host_answer_multiplayer_card_state_request(g, s, p);
-    if (kind == "card_action_heartbeat" && s.is_host()) host_answer_multiplayer_card_heartbeat(g, s, from, p);
-    if (kind == "card_lock_grant" && from_owner) accept_multiplayer_card_grant(g, s, p);
-    if (kind == "card_commit" && from_owner) accept_multiplayer_card_commit(g, s, p);
-    if (kind == "card_unlock" && from_owner) accept_multiplayer_card_unlock(g, s, p);
-    if (kind == "card_action_wait" && from_owner) accept_multiplayer_card_action_wait(g, s, p);
   }
 
   CoopMember& host() { return *party.at(0); }
