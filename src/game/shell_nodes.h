@@ -102,6 +102,8 @@ struct ScreenFields {
   std::shared_ptr<Tween> drag_hint_tween;
   // The lobby's member ids when the combat page was last built (empty outside co-op).
   std::vector<int64_t> combat_multiplayer_member_ids;
+  // The optimistic flight of the co-op play waiting for its lock.
+  std::shared_ptr<Tween> multiplayer_pending_card_feedback_tween;
   // The run intro's animation and its generation; a finish carrying an older one is stale.
   std::shared_ptr<Tween> run_intro_tween;
   int64_t run_intro_generation = 0;
