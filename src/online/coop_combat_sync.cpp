@@ -302,8 +302,10 @@ void recover_multiplayer_combat_after_member_change(Game& g, SteamMultiplayerSer
 void on_multiplayer_host_changed(Game& g, SteamMultiplayerService& s) {
   if (!is_multiplayer(g) || !s.is_in_lobby()) return;
   log_info("co-op: the lobby owner is now {}; re-sending this member's kept reports", s.lobby_owner_id);
-  // Card plays need nothing more here: the queue re-sends its requests and the owner its result on
-  // their own timers, and the new host answers them from the commits it kept as a member.
+  // The queue re-sends its requests on its own timer; the owner's kept result gets a fresh budget
+  // (its re-sends may have run out on the old host), and the new host answers both from the
+  // commits it kept as a member.
+  resend_multiplayer_card_requests(g, s);
   resend_multiplayer_round_reports(g, s);
 }
 

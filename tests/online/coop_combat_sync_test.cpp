@@ -357,9 +357,12 @@ TEST(CoopCombatRecovery, TheHostLeavingMidCombat) {
       {"kind", "card_lock_request"}, {"combat_id", kRow}, {"request_id", 7}, {"hand_index", 1}};
   EXPECT_EQ(requests.front(), expected);
   for (CoopMember* m : {&waiting, &idle}) EXPECT_EQ(coop_recovery_owner(m->game), new_host);
-  // The card still waits for its grant; the other page had nothing in flight.
-  EXPECT_TRUE(waiting.game.combat.combat_animating);
+  // The new host answers the request asked for again. Here no play stands behind it in the
+  // member's queue, so the grant is cancelled and both pages end free: nothing waits on the host
+  // that left.
+  EXPECT_FALSE(waiting.game.combat.combat_animating);
   EXPECT_FALSE(idle.game.combat.combat_animating);
+  EXPECT_EQ(idle.game.multiplayer.multiplayer_host_action_owner, 0);
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ TEST(CoopRoundFlow, TheEnemyHalfBeginsOnlyOnceNoPlayHoldsOrWaitsForTheLock) {
     MultiplayerState& m = host.game.multiplayer;
     if (k.lock_held) m.multiplayer_host_action_owner = p.id(guest);
     if (k.request_waits)
-      m.multiplayer_host_action_queue = Value::array({Value{{"owner", p.id(guest)}, {"request_id", 3}}});
+      // Queued behind a play of the guest's that has not ended, so the host cannot grant it yet.
+      m.multiplayer_host_action_queue = Value::array(
+          {Value{{"owner_id", p.id(guest)}, {"request_id", 3}, {"hand_index", 0}, {"after_request", 2}}});
     p.end_turn(host);
     p.end_turn(guest);
     p.h.pump(10);
