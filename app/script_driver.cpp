@@ -56,27 +56,27 @@ Node* StepContext::page() const {
 
 enum class FieldType { text, path, integer, seconds, screen };
 
-struct FieldSpec {
+struct FieldRule {
   std::string_view name;
   FieldType type;
   bool required = false;
 };
 
 // One row per step: its fields, a check across them ("" when fine) and one frame of its work.
-struct StepSpec {
+struct StepRule {
   std::string_view name;
-  std::vector<FieldSpec> fields;
+  std::vector<FieldRule> fields;
   std::string (*check)(const Value& fields);
   Progress (*run)(Run& run, StepContext& ctx);
 };
 
 // "" when the value fits the field's type.
-std::string check_field(const FieldSpec& spec, const Value& v) {
-  const std::string name(spec.name);
-  switch (spec.type) {
+std::string check_field(const FieldRule& rule, const Value& v) {
+  const std::string name(rule.name);
+  switch (rule.type) {
     case FieldType::text:
       if (!v.is_string()) return "\"" + name + "\" needs a text";
-      if (spec.required && v.get<std::string>().empty()) return "\"" + name + "\" is empty";
+      if (rule.required && v.get<std::string>().empty()) return "\"" + name + "\" is empty";
       return "";
     case FieldType::path:
       if (!v.is_string() || v.get<std::string>().empty()) return "\"" + name + "\" needs a file name";
@@ -270,12 +270,12 @@ Progress run_quit(Run& run, StepContext& ctx) {
   return done();
 }
 
-constexpr FieldSpec kTimeout{"timeout", FieldType::seconds};
-constexpr FieldSpec kNth{"nth", FieldType::integer};
+constexpr FieldRule kTimeout{"timeout", FieldType::seconds};
+constexpr FieldRule kNth{"nth", FieldType::integer};
 
 // The steps. A new step is a row here: its fields, its check and its frame function.
-const std::vector<StepSpec>& step_table() {
-  static const std::vector<StepSpec> rows = {
+const std::vector<StepRule>& step_table() {
+  static const std::vector<StepRule> rows = {
       {"wait_screen", {{"screen", FieldType::screen, true}, kTimeout}, no_check, run_wait_screen},
       {"wait_text", {{"text", FieldType::text, true}, kTimeout}, no_check, run_wait_text},
       {"click",
@@ -300,15 +300,15 @@ const std::vector<StepSpec>& step_table() {
   return rows;
 }
 
-const StepSpec* find_step(std::string_view name) {
-  for (const StepSpec& s : step_table())
+const StepRule* find_step(std::string_view name) {
+  for (const StepRule& s : step_table())
     if (s.name == name) return &s;
   return nullptr;
 }
 
-bool has_timeout(const StepSpec& spec) {
-  return std::any_of(spec.fields.begin(), spec.fields.end(),
-                     [](const FieldSpec& f) { return f.name == kTimeout.name; });
+bool has_timeout(const StepRule& rule) {
+  return std::any_of(rule.fields.begin(), rule.fields.end(),
+                     [](const FieldRule& f) { return f.name == kTimeout.name; });
 }
 
 // --- Parsing ---------------------------------------------------------------------------------
@@ -386,10 +386,10 @@ ScriptParse parse_script(std::string_view text, const std::string& file) {
       return out;
     }
     const std::string kind = entry["step"].get<std::string>();
-    const StepSpec* spec = find_step(kind);
-    if (!spec) {
+    const StepRule* rule = find_step(kind);
+    if (!rule) {
       std::string known;
-      for (const StepSpec& row : step_table()) known += (known.empty() ? "" : ", ") + std::string(row.name);
+      for (const StepRule& row : step_table()) known += (known.empty() ? "" : ", ") + std::string(row.name);
       out.error = located(file, line, where + ": unknown step \"" + kind + "\" (the steps: " + known + ")");
       return out;
     }
@@ -400,11 +400,11 @@ ScriptParse parse_script(std::string_view text, const std::string& file) {
     step.fields = Value::object();
     for (const auto& [key, value] : entry.items()) {
       if (key == "step") continue;
-      auto f = std::find_if(spec->fields.begin(), spec->fields.end(),
-                            [&](const FieldSpec& s) { return s.name == key; });
-      if (f == spec->fields.end()) {
+      auto f = std::find_if(rule->fields.begin(), rule->fields.end(),
+                            [&](const FieldRule& s) { return s.name == key; });
+      if (f == rule->fields.end()) {
         std::string known;
-        for (const FieldSpec& k : spec->fields) known += ", " + std::string(k.name);
+        for (const FieldRule& k : rule->fields) known += ", " + std::string(k.name);
         out.error =
             located(file, line,
                     where + " (" + kind + "): unknown field \"" + key + "\" (the fields: step" + known + ")");
@@ -416,17 +416,17 @@ ScriptParse parse_script(std::string_view text, const std::string& file) {
       }
       step.fields[key] = value;
     }
-    for (const FieldSpec& f : spec->fields) {
+    for (const FieldRule& f : rule->fields) {
       if (f.required && !step.fields.contains(f.name)) {
         out.error = located(file, line, where + " (" + kind + "): needs \"" + std::string(f.name) + "\"");
         return out;
       }
     }
-    if (std::string bad = spec->check(step.fields); !bad.empty()) {
+    if (std::string bad = rule->check(step.fields); !bad.empty()) {
       out.error = located(file, line, where + " (" + kind + "): " + bad);
       return out;
     }
-    if (has_timeout(*spec) && !step.fields.contains("timeout"))
+    if (has_timeout(*rule) && !step.fields.contains("timeout"))
       step.fields["timeout"] = ScriptDriver::DEFAULT_TIMEOUT_SECONDS;
     out.script.steps.push_back(std::move(step));
   }

@@ -137,7 +137,7 @@ const ActionDef* find_action(std::string_view key) {
   return nullptr;
 }
 
-void start_pick(Game& g, const EventPickSpec& pick) {
+void start_pick(Game& g, const EventPickRule& pick) {
   Value payload = Value::object();
   if (!pick.after.empty()) payload["after"] = std::string(pick.after);
   if (!pick.deferred_effect.empty()) {

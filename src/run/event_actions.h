@@ -16,7 +16,7 @@ struct Game;
 enum class EventGuard { none, confirmed, pays, has_gold };
 
 // A card pick as an action starts it.
-struct EventPickSpec {
+struct EventPickRule {
   std::string_view mode;
   std::string_view title;
   std::string_view subtitle;
@@ -30,7 +30,7 @@ struct EventPickSpec {
 struct EventActionInfo {
   EventGuard guard = EventGuard::none;
   int64_t gold = 0;  // the coins a `pays` or `has_gold` guard names
-  EventPickSpec pick;
+  EventPickRule pick;
 };
 
 // The guard and pick of a key, or nullptr for a key outside the 44.
