@@ -251,11 +251,12 @@ void show_new_game_confirmation(Game& g) {
                                       : "确认后进入角色选择，开始一次全新的攀登。";
   add_label(g, body, r(415, 286, 450, 58), 17, Palette::MUTED, HAlign::center, overlay);
   Game* game = &g;
+  // The pair sits centred under the body (the panel's middle is x 640), with a 40 px gap.
   Button* confirm = add_button(
-      g, "确认并开始", r(575, 416, 190, 54), [game] { confirm_new_game(*game); }, Palette::RED, overlay, 18);
+      g, "确认并开始", r(648, 416, 190, 54), [game] { confirm_new_game(*game); }, Palette::RED, overlay, 18);
   confirm->set_meta("new_game_action", "confirm");
   Button* cancel = add_button(
-      g, "取消", r(370, 416, 165, 54), [game] { cancel_new_game_confirmation(*game); }, Palette::MUTED,
+      g, "取消", r(443, 416, 165, 54), [game] { cancel_new_game_confirmation(*game); }, Palette::MUTED,
       overlay, 18);
   cancel->set_meta("new_game_action", "cancel");
 }

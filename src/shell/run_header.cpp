@@ -94,7 +94,12 @@ void add_header(Game& g, std::string_view title, std::string_view subtitle) {
 
   const int64_t rows = g.run.tower_map.is_array() ? static_cast<int64_t>(g.run.tower_map.size()) : 0;
   const int64_t floors = std::max<int64_t>(1, rows);
-  const int64_t shown_floor = std::min(g.run.current_row + 1, floors);
+  // Entering a node counts its floor into current_row: between floors (the map and the deck page
+  // opened from it) the header names the floor to come, on a node's own pages the floor being played,
+  // as the combat title does.
+  const bool between_floors = screen == ScreenId::map || screen == ScreenId::deck;
+  const int64_t shown_floor =
+      std::min(between_floors ? g.run.current_row + 1 : std::max<int64_t>(1, g.run.current_row), floors);
   const int64_t deck_size = static_cast<int64_t>(g.run.deck.size());
   const std::string floor_text = stat_text(g, "层数  %d / %d", {shown_floor, floors});
   if (on_run_page) {

@@ -206,5 +206,34 @@ TEST(RunHeader, FullHeaderShowsTheLastFloorAndTheCoopLine) {
   EXPECT_EQ(find_label(g, "商亭")->get_theme_font_size("font_size"), 31);
 }
 
+// Entering a node counts its floor, so the map names the next floor and a node's pages the one
+// being played (the combat title "第 %d 层" reads current_row too).
+TEST(RunHeader, FloorCountNamesTheFloorBeingPlayed) {
+  struct Case {
+    ScreenId screen;
+    int64_t current_row;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {ScreenId::map, 0, "层数  1 / 57"},      {ScreenId::map, 1, "层数  2 / 57"},
+      {ScreenId::deck, 1, "层数  2 / 57"},     {ScreenId::combat, 1, "层数  1 / 57"},
+      {ScreenId::reward, 1, "层数  1 / 57"},   {ScreenId::shop, 12, "层数  12 / 57"},
+      {ScreenId::combat, 57, "层数  57 / 57"}, {ScreenId::map, 57, "层数  57 / 57"},
+  };
+  for (const Case& c : cases) {
+    Kit k;
+    Game& g = k.game;
+    g.run.run_active = true;
+    g.run.selected_character = "witch";
+    Value rows = Value::array();
+    for (int i = 0; i < 57; ++i) rows.push_back(Value::array());
+    g.run.tower_map = rows;
+    g.run.current_row = c.current_row;
+    g.shell.current_screen = c.screen;
+    add_header(g, "标题");
+    EXPECT_NE(find_label(g, c.shown), nullptr) << c.screen << " row " << c.current_row;
+  }
+}
+
 }  // namespace
 }  // namespace qv
