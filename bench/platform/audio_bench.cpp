@@ -1,5 +1,6 @@
-// Per-play cost of an effect: resampling a 0.3 s stereo sound for its pitch must stay under 1 % of
-// a 60 fps frame (166.7 us), since every sound played resamples.
+// Resampling a whole 0.3 s stereo sound for its pitch must stay under 1 % of a 60 fps frame
+// (166.7 us): the mixer resamples every pitched play as it plays, on the audio thread, and a copy
+// is made only when the mixer cannot take the channel's effect.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

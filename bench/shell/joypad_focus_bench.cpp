@@ -4,8 +4,8 @@
 // - a frame of joypad upkeep (navigation update, ensure_controller_focus, the feedback sync with an
 //   unchanged colour): at most 4x the walk, and under 2 % of a 60 fps frame (333 us);
 // - one navigation step: at most 10x the walk; each step plays the hover sound at a pitch of its own
-//   (the engine resamples the effect per play), so the same step is also measured inside the mute
-//   that follows a click, which shows what the focus move itself costs;
+//   (the mixer resamples it as it plays), so the same step is also measured inside the mute that
+//   follows a click, which shows what the focus move itself costs;
 // - the reading-order sort of the page's focusables.
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-// One effect played the way the rules request it: the pitch draw, then the player's pitch resample
-// and start. Goal: under 2 % of a 60 fps frame per play.
+// One effect played the way the rules request it: the pitch draw, then the player's start at that
+// pitch. Goal: under 2 % of a 60 fps frame per play.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

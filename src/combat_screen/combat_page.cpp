@@ -16,6 +16,7 @@
 #include "combat_screen/hand_fan.h"
 #include "combat_screen/ink_drop_zone.h"
 #include "combat_screen/intent_panel.h"
+#include "combat_screen/party_status.h"
 #include "combat_screen/pile_viewer.h"
 #include "combat_screen/status_aura.h"
 #include "content/game_data.h"
@@ -219,43 +220,26 @@ void add_multiplayer_party_display(Game& g, RetainedPortraits& retained) {
   for (int i = 0; i < n; ++i) {
     const LobbyMember& m = members[static_cast<size_t>(i)];
     const bool local = m.steam_id == local_id;
-    std::string character = local ? g.run.selected_character : m.character;
-    if (!GameData::CHARACTERS().contains(character)) character = "witch";
+    const PartyMemberStatus s = multiplayer_party_member_status(g, m, local);
     const float fi = static_cast<float>(i);
     InkCanvas* kept = i < static_cast<int>(retained.party.size()) ? as_canvas(retained.party[i]) : nullptr;
-    InkCanvas* portrait = place_portrait(g, kept, character, "", Rect2(30 + 205 * fi, 158, 175, 238));
+    InkCanvas* portrait = place_portrait(g, kept, s.character, "", Rect2(30 + 205 * fi, 158, 175, 238));
     portrait->set_name("PartyPortrait");
     g.screen_refs.multiplayer_party_art_nodes.emplace_back(portrait);
     if (local) g.screen_refs.player_art_node = portrait;
 
-    const int64_t hp = local ? g.run.player_hp : m.hp;
-    const int64_t max_hp = local ? g.run.player_max_hp : std::max<int64_t>(1, m.max_hp);
-    const int64_t block = local ? g.combat.player_block : m.block;
-    const bool ready = local ? g.multiplayer.multiplayer_local_turn_ready : m.turn_ready;
-    const bool defeated = local ? g.multiplayer.multiplayer_player_defeated : m.defeated;
     const float x = 32 + 205 * fi;
     const std::string name = local ? m.name + localize_text(g, " · 我") : m.name;
     add_label(g, name, Rect2(x, 391, 171, 24), kFonts.party_name, local ? Palette::BLUE_GRAY : Palette::INK,
               HAlign::center);
-    ProgressBar* bar = add_bar(g, Rect2(x, 417, 171, 18), max_hp, hp, with_alpha(Palette::RED, 0.9f));
+    ProgressBar* bar = add_bar(g, Rect2(x, 417, 171, 18), s.max_hp, s.hp, with_alpha(Palette::RED, 0.9f));
     bar->set_name("PartyHpBar");
-    Label* hp_text = add_hp_bar_text(g, format_text("%d/%d", {hp, max_hp}), Rect2(x, 417, 171, 18),
-                                     kFonts.party_hp, hp <= 0);
-    follow_hp_bar_value(*bar, *hp_text, "", format_text("/%d", {max_hp}));
-    std::string state;
-    if (block > 0) state = format_text(localize_text(g, "格挡 %d"), {block});
-    std::string tail;
-    if (defeated) {
-      tail = localize_text(g, "倒下");
-    } else if (ready) {
-      tail = localize_text(g, "已结束");
-    } else {
-      const Value* row = GameData::CHARACTERS().find(character);
-      tail = localize_text(g, row ? get_string(*row, "name", character) : character);
-    }
-    state += (state.empty() ? "" : " · ") + tail;
-    Label* state_label =
-        add_label(g, state, Rect2(x, 438, 171, 20), kFonts.party_state, Palette::MUTED, HAlign::center);
+    Label* hp_text = add_hp_bar_text(g, format_text("%d/%d", {s.hp, s.max_hp}), Rect2(x, 417, 171, 18),
+                                     kFonts.party_hp, s.hp <= 0);
+    style_party_hp_text(*hp_text, s);
+    follow_hp_bar_value(*bar, *hp_text, "", format_text("/%d", {s.max_hp}));
+    Label* state_label = add_label(g, multiplayer_party_state_text(g, s), Rect2(x, 438, 171, 20),
+                                   kFonts.party_state, Palette::MUTED, HAlign::center);
     portrait->set_meta("party_hp_bar", packed_handle(bar));
     portrait->set_meta("party_hp_label", packed_handle(hp_text));
     portrait->set_meta("party_state_label", packed_handle(state_label));
@@ -367,8 +351,10 @@ void add_action_buttons(Game& g) {
     g.screen_refs.combat_escape_button = escape;
   }
   const bool ready = g.multiplayer.multiplayer_local_turn_ready;
+  // In co-op the party chat's strip starts at y 676: the button stands clear of it.
+  const Rect2 end_turn_rect(1085, coop ? 612.0f : 622.0f, 155, 58);
   Button* end_turn = add_button(
-      g, ready ? "已结束" : "结束回合", Rect2(1085, 622, 155, 58), [game] { spawn(end_player_turn(*game)); },
+      g, ready ? "已结束" : "结束回合", end_turn_rect, [game] { spawn(end_player_turn(*game)); },
       Palette::RED, nullptr, kFonts.action_button);
   end_turn->set_name("CombatEndTurnButton");
   end_turn->set_disabled(g.combat.combat_animating || ready || g.multiplayer.multiplayer_player_defeated);

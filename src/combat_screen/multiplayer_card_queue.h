@@ -27,7 +27,9 @@ class Control;
 class Label;
 class InkCardButton;
 
-inline constexpr Vec2 STACK_POSITION{580, 274};
+// Right of the third co-op portrait, whose HP bar ends at x 613: the lead card (scaled 0.84 about
+// its centre) starts at x 620.
+inline constexpr Vec2 STACK_POSITION{610, 274};
 inline constexpr size_t CARD_QUEUE_LIMIT = 10;
 inline constexpr int CARD_QUEUE_TOP_DRAW_ORDER = 80;  // row i at 80 - i
 inline constexpr std::string_view CARD_UID_KEY = "_multiplayer_uid";

@@ -232,21 +232,35 @@ double db_to_gain(double db) {
 
 // --- Sample work ---------------------------------------------------------------------------------------
 
-std::vector<int16_t> resample_linear(const int16_t* samples, size_t frames, int channels, double pitch) {
-  std::vector<int16_t> out;
-  if (!samples || frames == 0 || channels <= 0) return out;
-  if (!(pitch > 0) || !std::isfinite(pitch)) pitch = 1.0;
+double clamp_pitch(double pitch) {
+  if (!(pitch > 0) || !std::isfinite(pitch)) return 1.0;
+  return std::clamp(pitch, PITCH_SCALE_MIN, PITCH_SCALE_MAX);
+}
+
+uint64_t resample_step(double pitch) {
+  return static_cast<uint64_t>(std::llround(clamp_pitch(pitch) * 4294967296.0));
+}
+
+size_t resampled_frames(size_t frames, double pitch) {
+  if (frames == 0) return 0;
+  return std::max<size_t>(
+      1, static_cast<size_t>(std::llround(static_cast<double>(frames) / clamp_pitch(pitch))));
+}
+
+void resample_linear_span(const int16_t* samples, size_t frames, int channels, uint64_t step, size_t first,
+                          int16_t* out, size_t count) {
+  if (!out || count == 0 || channels <= 0) return;
   const auto ch = static_cast<size_t>(channels);
-  const size_t out_frames =
-      std::max<size_t>(1, static_cast<size_t>(std::llround(static_cast<double>(frames) / pitch)));
-  out.resize(out_frames * ch);
-  // The source position in 32.32 fixed point, so the loop has no floating point and no rounding calls.
-  const auto step = static_cast<uint64_t>(std::llround(pitch * 4294967296.0));
+  if (!samples || frames == 0) {
+    std::fill_n(out, count * ch, int16_t{0});
+    return;
+  }
   const size_t last = frames - 1;
-  int16_t* o = out.data();
-  uint64_t pos = 0;
+  int16_t* o = out;
+  // The source position in 32.32 fixed point, so the loop has no floating point and no rounding calls.
+  uint64_t pos = static_cast<uint64_t>(first) * step;
   size_t i = 0;
-  for (; i < out_frames; ++i, pos += step, o += ch) {
+  for (; i < count; ++i, pos += step, o += ch) {
     const size_t i0 = static_cast<size_t>(pos >> 32);
     if (i0 >= last) break;
     const int32_t frac = static_cast<int32_t>((pos >> 16) & 0xFFFF);
@@ -257,7 +271,15 @@ std::vector<int16_t> resample_linear(const int16_t* samples, size_t frames, int 
     }
   }
   // Past the last source frame: hold it.
-  for (; i < out_frames; ++i, o += ch) std::copy_n(samples + last * ch, ch, o);
+  for (; i < count; ++i, o += ch) std::copy_n(samples + last * ch, ch, o);
+}
+
+std::vector<int16_t> resample_linear(const int16_t* samples, size_t frames, int channels, double pitch) {
+  std::vector<int16_t> out;
+  if (!samples || frames == 0 || channels <= 0) return out;
+  const size_t out_frames = resampled_frames(frames, pitch);
+  out.resize(out_frames * static_cast<size_t>(channels));
+  resample_linear_span(samples, frames, channels, resample_step(pitch), 0, out.data(), out_frames);
   return out;
 }
 
@@ -509,8 +531,42 @@ Sound Sound::load(const std::string& path) {
 
 // --- AudioPlayer ---------------------------------------------------------------------------------------
 
+namespace {
+
+// A pitched play's place in its source. The mixer copies the chunk's bytes before the channel's
+// effects run; this voice's effect overwrites that copy with the source resampled at the step, a
+// piece per mix, so the chunk only gives the play its length. `next_frame` belongs to the audio
+// thread once the channel plays.
+struct PitchedVoice {
+  std::shared_ptr<const std::vector<int16_t>> source;
+  uint64_t step = 0;
+  size_t next_frame = 0;
+};
+
+void SDLCALL mix_pitched_voice(int /*channel*/, void* stream, int len, void* user) {
+  auto* v = static_cast<PitchedVoice*>(user);
+  const size_t frames = static_cast<size_t>(std::max(len, 0)) / (sizeof(int16_t) * AUDIO_CHANNELS);
+  resample_linear_span(v->source->data(), v->source->size() / AUDIO_CHANNELS, AUDIO_CHANNELS, v->step,
+                       v->next_frame, static_cast<int16_t*>(stream), frames);
+  v->next_frame += frames;
+}
+
+// Silence for pitched chunks to point at, grown (never shrunk) to the longest pitched play so far;
+// a playing chunk keeps the one it points into.
+std::shared_ptr<const std::vector<int16_t>> silence_of(size_t samples) {
+  static std::shared_ptr<const std::vector<int16_t>> silence;
+  if (!silence || silence->size() < samples)
+    silence =
+        std::make_shared<const std::vector<int16_t>>(std::max(samples, silence ? silence->size() * 2 : 0));
+  return silence;
+}
+
+}  // namespace
+
 struct AudioPlayer::Buffer {
-  std::shared_ptr<const std::vector<int16_t>> shared;  // the samples, or their copy at the pitch
+  std::shared_ptr<const std::vector<int16_t>> shared;  // what the chunk points into
+  PitchedVoice voice;
+  bool pitched = false;  // the voice's effect is on the channel
   Mix_Chunk chunk{};
 };
 
@@ -525,8 +581,13 @@ AudioPlayer::~AudioPlayer() {
 }
 
 void AudioPlayer::release_buffer() {
-  // The mixer may read the buffer until its channel halts; Mix_HaltChannel waits for the mixer.
-  if (channel_ >= 0 && g_open) Mix_HaltChannel(channel_);
+  // The mixer may read the buffer until its channel halts; Mix_HaltChannel waits for the mixer. A
+  // halt removes the channel's effects only from a channel still playing, so a pitched play's is
+  // taken off here as well.
+  if (channel_ >= 0 && g_open) {
+    Mix_HaltChannel(channel_);
+    if (playing_ && playing_->pitched) Mix_UnregisterAllEffects(channel_);
+  }
   playing_.reset();
 }
 
@@ -534,8 +595,6 @@ void AudioPlayer::set_sound(Sound sound) {
   release_buffer();
   sound_ = std::move(sound);
   baked_.reset();
-  pitched_.clear();
-  pitched_source_.reset();
   baked_db_ = 0.0;
 }
 
@@ -545,7 +604,7 @@ void AudioPlayer::set_volume_db(double db) {
 }
 
 void AudioPlayer::set_pitch_scale(double pitch) {
-  if (pitch > 0 && std::isfinite(pitch)) pitch_ = pitch;
+  if (pitch > 0 && std::isfinite(pitch)) pitch_ = clamp_pitch(pitch);
 }
 
 void AudioPlayer::apply_volume() {
@@ -573,26 +632,28 @@ void AudioPlayer::play() {
   }
   std::shared_ptr<const std::vector<int16_t>> source = baked_ ? baked_ : sound_.shared_samples();
   auto buf = std::make_unique<Buffer>();
+  const auto point_at = [&buf](std::shared_ptr<const std::vector<int16_t>> samples, size_t count) {
+    buf->chunk.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples->data()));
+    buf->chunk.alen = static_cast<Uint32>(count * sizeof(int16_t));
+    buf->shared = std::move(samples);
+  };
   if (std::fabs(pitch_ - 1.0) < 1e-9) {
-    buf->shared = source;
-    buf->chunk.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(source->data()));
-    buf->chunk.alen = static_cast<Uint32>(source->size() * sizeof(int16_t));
+    point_at(source, source->size());
   } else {
-    // Pitches are kept to a thousandth (under two cents), so a few random pitches share copies.
-    constexpr size_t PITCHED_COPIES_LIMIT = 32;
-    if (pitched_source_ != source || pitched_.size() >= PITCHED_COPIES_LIMIT) {
-      pitched_.clear();
-      pitched_source_ = source;
+    const size_t frames = source->size() / AUDIO_CHANNELS;
+    const size_t samples = resampled_frames(frames, pitch_) * AUDIO_CHANNELS;
+    buf->voice.source = source;
+    buf->voice.step = resample_step(pitch_);
+    // The channel is halted, so the effect stays on until this play ends or is released.
+    buf->pitched = Mix_RegisterEffect(channel_, mix_pitched_voice, nullptr, &buf->voice) != 0;
+    if (buf->pitched) {
+      point_at(silence_of(samples), samples);
+    } else {
+      log_warning("Sound plays from a resampled copy: {} ({})", sound_.path(), Mix_GetError());
+      point_at(std::make_shared<const std::vector<int16_t>>(
+                   resample_linear(source->data(), frames, AUDIO_CHANNELS, pitch_)),
+               samples);
     }
-    const int64_t key = std::max<int64_t>(1, std::llround(pitch_ * 1000.0));
-    std::shared_ptr<const std::vector<int16_t>>& copy = pitched_[key];
-    if (!copy)
-      copy = std::make_shared<const std::vector<int16_t>>(
-          resample_linear(source->data(), source->size() / AUDIO_CHANNELS, AUDIO_CHANNELS,
-                          static_cast<double>(key) / 1000.0));
-    buf->shared = copy;
-    buf->chunk.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(copy->data()));
-    buf->chunk.alen = static_cast<Uint32>(copy->size() * sizeof(int16_t));
   }
   buf->chunk.allocated = 0;
   buf->chunk.volume = MIX_MAX_VOLUME;

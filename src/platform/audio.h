@@ -10,8 +10,9 @@
 //
 // AudioPlayer: one mixer channel each; `play` restarts. Gains above 0 dB are baked into a
 // saturating amplified copy of the samples (SDL_mixer cannot exceed unity); the channel volume
-// carries the rest. Each play with a pitch other than 1 resamples into a new buffer. A buffer is
-// freed only after its channel has halted, never from the audio thread.
+// carries the rest. A play with a pitch other than 1 is resampled by the mixer as it plays (an
+// effect on the channel steps through the source), so starting one costs no more than a plain
+// play. A buffer is freed only after its channel has halted, never from the audio thread.
 //
 // MusicPlayer: one streamed track at a time. `finished` fires only when a track ends by itself,
 // at the frame after it ended (the mixer's callback only sets a flag); never after `stop` or when
@@ -21,7 +22,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,9 +50,22 @@ std::string audio_driver();
 // 10^(dB/20); 0 at SILENT_DB or below (and for NaN).
 double db_to_gain(double db);
 
+// Playback speeds outside these are held to them (beyond them a sound is noise or hours long); a
+// non-positive or non-finite speed plays as 1.
+inline constexpr double PITCH_SCALE_MIN = 0.125;
+inline constexpr double PITCH_SCALE_MAX = 8.0;
+double clamp_pitch(double pitch);
+
 // Linear-interpolation resampling of interleaved frames for a playback speed factor: the result has
-// round(frames / pitch) frames (at least 1 for a non-empty input).
+// `resampled_frames(frames, pitch)` = round(frames / pitch) frames (at least 1 for a non-empty input).
 std::vector<int16_t> resample_linear(const int16_t* samples, size_t frames, int channels, double pitch);
+size_t resampled_frames(size_t frames, double pitch);
+// The source advance per output frame, 32.32 fixed point.
+uint64_t resample_step(double pitch);
+// Output frames [first, first + count) of the same resampling, into `out`: what the mixer fills a
+// pitched play with, a piece at a time.
+void resample_linear_span(const int16_t* samples, size_t frames, int channels, uint64_t step, size_t first,
+                          int16_t* out, size_t count);
 // Every sample times `gain`, saturated to the 16-bit range.
 std::vector<int16_t> amplify_saturating(const std::vector<int16_t>& samples, double gain);
 
@@ -96,7 +109,8 @@ class AudioPlayer : public Node {
 
   void set_volume_db(double db);
   double volume_db() const { return volume_db_; }
-  // Playback speed for the next play; non-positive or non-finite values are ignored.
+  // Playback speed for the next play, held to PITCH_SCALE_MIN..MAX; non-positive or non-finite
+  // values are ignored.
   void set_pitch_scale(double pitch);
   double pitch_scale() const { return pitch_; }
 
@@ -119,10 +133,6 @@ class AudioPlayer : public Node {
   // The gain baked into `baked_` (0 dB: none, `baked_` empty).
   double baked_db_ = 0.0;
   std::shared_ptr<const std::vector<int16_t>> baked_;
-  // Resampled copies of the source by pitch in thousandths: a sound played over and over at a few
-  // pitches (hover, focus) is resampled once per pitch. Emptied when the source changes.
-  std::map<int64_t, std::shared_ptr<const std::vector<int16_t>>> pitched_;
-  std::shared_ptr<const std::vector<int16_t>> pitched_source_;
   std::unique_ptr<Buffer> playing_;
 };
 

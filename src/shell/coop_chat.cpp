@@ -12,6 +12,7 @@
 #include "platform/controls/panel.h"
 #include "platform/input_event.h"
 #include "shell/localize_text.h"
+#include "shell/tutorial.h"
 #include "shell/widget_kit.h"
 
 namespace qv {
@@ -127,15 +128,8 @@ void add_multiplayer_chat_panel(Game& g) {
   // 4
   apply_multiplayer_chat_input_state(g);
   refresh_multiplayer_chat_log(g);
-  if (g.multiplayer.multiplayer_chat_input_active) {
-    root->call_deferred([game] {
-      auto* field = find_tagged(*game, "multiplayer_chat_input");
-      if (field && game->multiplayer.multiplayer_chat_input_active) {
-        field->grab_focus();
-        if (auto* le = field->as<LineEdit>()) le->set_caret(le->get_text().size());
-      }
-    });
-  }
+  if (g.multiplayer.multiplayer_chat_input_active)
+    root->call_deferred([game] { focus_multiplayer_chat_input(*game); });
 }
 
 void apply_multiplayer_chat_input_state(Game& g) {
@@ -154,15 +148,22 @@ void open_multiplayer_chat_input(Game& g) {
   g.multiplayer.multiplayer_chat_input_active = true;
   apply_multiplayer_chat_input_state(g);
   Game* game = &g;
-  if (Control* root = g.nodes.root.get()) {
-    root->call_deferred([game] {
-      auto* field = find_tagged(*game, "multiplayer_chat_input");
-      if (field && game->multiplayer.multiplayer_chat_input_active) {
-        field->grab_focus();
-        if (auto* le = field->as<LineEdit>()) le->set_caret(le->get_text().size());
-      }
-    });
+  if (Control* root = g.nodes.root.get())
+    root->call_deferred([game] { focus_multiplayer_chat_input(*game); });
+}
+
+void focus_multiplayer_chat_input(Game& g) {
+  if (!g.multiplayer.multiplayer_chat_input_active) return;
+  // A tour is read first: a chat left open on the page it starts on closes (keeping the draft)
+  // rather than keep the keys under the tour's dimmed page.
+  if (tutorial_overlay_open(g)) {
+    close_multiplayer_chat_input(g);
+    return;
   }
+  auto* field = find_tagged(g, "multiplayer_chat_input");
+  if (!field) return;
+  field->grab_focus();
+  if (auto* le = field->as<LineEdit>()) le->set_caret(le->get_text().size());
 }
 
 void close_multiplayer_chat_input(Game& g) {
@@ -242,7 +243,8 @@ bool handle_multiplayer_chat_key(Game& g, const InputEvent& e) {
     }
     return false;
   }
-  if (enter && chat_allowed(g) && find_tagged(g, "multiplayer_chat_panel")) {
+  // While a tour shows, Enter is the tour's.
+  if (enter && chat_allowed(g) && !tutorial_overlay_open(g) && find_tagged(g, "multiplayer_chat_panel")) {
     open_multiplayer_chat_input(g);
     return true;
   }

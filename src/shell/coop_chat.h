@@ -20,6 +20,9 @@ inline constexpr double MULTIPLAYER_CHAT_SEND_COOLDOWN_MSEC = 350;
 std::string multiplayer_chat_line(const Game& g, const Value& entry);
 void add_multiplayer_chat_panel(Game& g);
 void open_multiplayer_chat_input(Game& g);
+// The deferred half of opening: focuses the input with the caret at its end, or closes the chat
+// when a tour shows.
+void focus_multiplayer_chat_input(Game& g);
 void close_multiplayer_chat_input(Game& g);
 void apply_multiplayer_chat_input_state(Game& g);
 void send_multiplayer_chat_message(Game& g);

@@ -152,6 +152,10 @@ const std::vector<TutorialStep>& tutorial_steps(std::string_view context) {
   return it == steps.end() ? none : it->second;
 }
 
+bool tutorial_overlay_open(const Game& g) {
+  return overlay_open(g);
+}
+
 void maybe_show_tutorial(Game& g, std::string_view context) {
   if (is_completed(g, context) || overlay_open(g)) return;
   if (tutorial_steps(context).empty()) return;

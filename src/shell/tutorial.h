@@ -30,6 +30,8 @@ const std::vector<TutorialStep>& tutorial_steps(std::string_view context);
 // Called by a screen at the end of its build: starts the context's tour at its first step unless it
 // is completed, has no steps, or a tour is already open.
 void maybe_show_tutorial(Game& g, std::string_view context);
+// A tour's overlay is on show.
+bool tutorial_overlay_open(const Game& g);
 // Shows step `tutorial_step_index` of `tutorial_context`; past the end completes the context.
 void render_tutorial_step(Game& g);
 void advance_tutorial(Game& g);

@@ -8,6 +8,7 @@
 #include "combat/combat_page.h"
 #include "combat/enemy_party.h"
 #include "combat_screen/combat_page.h"
+#include "combat_screen/party_status.h"
 #include "game/palette.h"
 #include "online/coop_party_status.h"
 #include "online/wire_encoding.h"

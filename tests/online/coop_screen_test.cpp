@@ -284,6 +284,7 @@ TEST_F(CoopScreen, PartyChatOnRunPagesOnly) {
   h.pump(4);
   ASSERT_TRUE(host.coop->start_lobby_game());
   ASSERT_TRUE(h.pump_until([&] { return guest.screen() == ScreenId::map; }));
+  guest.game.shell.tutorial_completed["map"] = true;
   guest.show(ScreenId::map);
   h.pump(2);
   Control* strip = guest.find([](Control* c) { return c->has_meta("multiplayer_chat_strip"); });
@@ -313,6 +314,61 @@ TEST_F(CoopScreen, PartyChatOnRunPagesOnly) {
   EXPECT_TRUE(guest.game.screens.multiplayer_chat_draft.empty());
   // The strip shows the newest line as typed.
   EXPECT_NE(guest.find_text("我：<先>走&左边"), nullptr);
+}
+
+// A tour is read first: Enter under it is not the chat's, and a chat left open on the page the tour
+// starts on closes with its draft kept, without taking the keys; once the tour is done the chat
+// opens as before.
+TEST_F(CoopScreen, TheChatGivesWayToATour) {
+  CoopMember& host = host_in_room();
+  CoopMember& guest = guest_of(host, "guest");
+  host.coop->set_local_ready(true);
+  guest.coop->set_local_ready(true);
+  h.pump(4);
+  ASSERT_TRUE(host.coop->start_lobby_game());
+  ASSERT_TRUE(h.pump_until([&] { return guest.screen() == ScreenId::map; }));
+  // The input while shown.
+  const auto chat_input = [&] {
+    Control* c = guest.find([](Control* c) { return c->has_meta("multiplayer_chat_input"); });
+    return c ? c->as<LineEdit>() : nullptr;
+  };
+  const auto tour_open = [&] { return guest.game.screen_refs.tutorial_overlay.is_valid(); };
+
+  // Closed chat, tour showing: Enter passes.
+  guest.game.shell.tutorial_completed["map"] = false;
+  guest.show(ScreenId::map);
+  h.pump(2);
+  ASSERT_TRUE(tour_open());
+  EXPECT_FALSE(guest.game.hooks.handle_multiplayer_chat_key(guest.game, key_press(key::enter)));
+  EXPECT_FALSE(guest.game.multiplayer.multiplayer_chat_input_active);
+
+  // Open chat with a draft, the page built again with its tour: closed, draft kept, no focus.
+  guest.game.shell.tutorial_completed["map"] = true;
+  guest.show(ScreenId::map);
+  h.pump(2);
+  ASSERT_FALSE(tour_open());
+  ASSERT_TRUE(guest.game.hooks.handle_multiplayer_chat_key(guest.game, key_press(key::enter)));
+  h.pump(1);
+  ASSERT_NE(chat_input(), nullptr);
+  EXPECT_TRUE(chat_input()->has_focus());
+  type(chat_input(), "等我");
+  guest.game.shell.tutorial_completed["map"] = false;
+  guest.show(ScreenId::map);
+  h.pump(2);
+  ASSERT_TRUE(tour_open());
+  EXPECT_FALSE(guest.game.multiplayer.multiplayer_chat_input_active);
+  EXPECT_EQ(chat_input(), nullptr);  // hidden, and so without the focus
+  EXPECT_EQ(guest.game.screens.multiplayer_chat_draft, "等我");
+
+  // The tour skipped: Enter opens the chat with the draft.
+  ASSERT_TRUE(guest.press("跳过引导"));
+  h.pump(2);
+  ASSERT_FALSE(tour_open());
+  ASSERT_TRUE(guest.game.hooks.handle_multiplayer_chat_key(guest.game, key_press(key::enter)));
+  h.pump(1);
+  ASSERT_NE(chat_input(), nullptr);
+  EXPECT_TRUE(chat_input()->has_focus());
+  EXPECT_EQ(chat_input()->get_text(), "等我");
 }
 
 // A co-op run whose lobby is lost ends on the co-op screen; the pause menu's exit does not.

@@ -6,13 +6,16 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/audio.h"
 #include "support/headless_driver.h"
@@ -44,23 +47,52 @@ class LogCapture {
   std::shared_ptr<spdlog::logger> old_;
 };
 
-// The loudest sample the mixer has produced since reset().
+// The loudest sample the mixer has produced since reset(), and what it produced.
 struct PostMix {
   std::atomic<int> peak{0};
   std::atomic<int> calls{0};
+  std::mutex heard_lock;
+  std::vector<int16_t> heard;
   static void SDLCALL hook(void* self, Uint8* stream, int len) {
     auto* p = static_cast<PostMix*>(self);
     const auto* s = reinterpret_cast<const int16_t*>(stream);
     int peak = p->peak.load();
     for (int i = 0; i < len / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
     p->peak.store(peak);
+    {
+      const std::lock_guard<std::mutex> hold(p->heard_lock);
+      p->heard.insert(p->heard.end(), s, s + len / 2);
+    }
     p->calls.fetch_add(1);
   }
   void reset() {
+    const std::lock_guard<std::mutex> hold(heard_lock);
+    heard.clear();
     peak = 0;
     calls = 0;
   }
 };
+
+// Interleaved samples without the silence before the first sound and after the last.
+std::vector<int16_t> trim_silence(std::vector<int16_t> s) {
+  const auto loud = [](int16_t v) { return v != 0; };
+  const auto first = std::find_if(s.begin(), s.end(), loud);
+  const auto last = std::find_if(s.rbegin(), s.rend(), loud).base();
+  if (first >= last) return {};
+  // Whole frames: start on a left sample, end after a right one.
+  auto from = s.begin() + (first - s.begin()) / AUDIO_CHANNELS * AUDIO_CHANNELS;
+  auto to = s.begin() + ((last - s.begin()) + AUDIO_CHANNELS - 1) / AUDIO_CHANNELS * AUDIO_CHANNELS;
+  return {from, to};
+}
+
+// The period in frames of the left channel's tone, from its first to its last upward zero crossing.
+double left_period(const std::vector<int16_t>& s) {
+  std::vector<size_t> ups;
+  for (size_t i = AUDIO_CHANNELS; i < s.size(); i += AUDIO_CHANNELS)
+    if (s[i - AUDIO_CHANNELS] < 0 && s[i] >= 0) ups.push_back(i / AUDIO_CHANNELS);
+  if (ups.size() < 2) return 0;
+  return static_cast<double>(ups.back() - ups.front()) / static_cast<double>(ups.size() - 1);
+}
 
 template <class F>
 bool wait_for(F&& done, double seconds = 2.0) {
@@ -89,6 +121,12 @@ class Audio : public testing::Test {
     const int calls = mix.calls.load();
     wait_for([&] { return mix.calls.load() > calls + 1; });  // the last buffer has been mixed
     return mix.peak.load();
+  }
+  // What the mixer gave out while `player` played its sound through once, silence trimmed.
+  std::vector<int16_t> heard_of(AudioPlayer& player) {
+    peak_of(player);
+    const std::lock_guard<std::mutex> hold(mix.heard_lock);
+    return trim_silence(mix.heard);
   }
   PostMix mix;
 };
@@ -137,14 +175,18 @@ TEST_F(Audio, PitchResamplesEachPlayToANewLength) {
                {0.8, 4800},
                {1.12, 3429},
                {1.25, 3072},
-               // Kept to a thousandth: 1.1234 plays as 1.123 (3419 frames, not 3418).
-               {1.1234, 3419}};
+               // Exactly the pitch asked for: 1.1234 is not rounded to 1.123 (3419 frames).
+               {1.1234, 3418},
+               // Held to the range: 100 plays as 8, 0.001 as 0.125.
+               {100, 480},
+               {0.001, 30720}};
   for (const auto& c : cases) {
     p->set_pitch_scale(c.pitch);
     p->play();
     EXPECT_EQ(p->last_play_frames(), c.frames) << c.pitch;
     EXPECT_TRUE(p->is_playing());
   }
+  p->set_pitch_scale(1.1234);
   p->set_pitch_scale(0);  // ignored
   p->set_pitch_scale(std::nan(""));
   EXPECT_DOUBLE_EQ(p->pitch_scale(), 1.1234);
@@ -155,6 +197,72 @@ TEST_F(Audio, PitchResamplesEachPlayToANewLength) {
   const std::vector<int16_t> ramp = {0, 100, 1000, 1100, 2000, 2100};
   const auto half = resample_linear(ramp.data(), 3, 2, 0.5);
   EXPECT_EQ(half, (std::vector<int16_t>{0, 100, 500, 600, 1000, 1100, 1500, 1600, 2000, 2100, 2000, 2100}));
+}
+
+// The mixer resamples a pitched play as it plays: what it gives out is the whole tone resampled at
+// that pitch, sample for sample across its mixing buffers, at the tone's frequency times the pitch.
+TEST_F(Audio, APitchedPlaySoundsAtItsPitchForItsLength) {
+  const Sound wav = Sound::load(fixture("tone_440.wav"));
+  ASSERT_FALSE(wav.empty());
+  HeadlessDriver d;
+  auto* p = d.root()->make_child<AudioPlayer>("PitchSfx", wav);
+  const double source_period = left_period(wav.samples());
+  ASSERT_NEAR(source_period, 48000.0 / 440, 0.5);
+  for (const double pitch : {1.0, 0.5, 0.8, 0.975, 1.025, 1.25, 2.0}) {
+    p->set_pitch_scale(pitch);
+    const std::vector<int16_t> heard = heard_of(*p);
+    const std::vector<int16_t> expected =
+        trim_silence(resample_linear(wav.samples().data(), wav.frames(), AUDIO_CHANNELS, pitch));
+    EXPECT_EQ(heard.size(), expected.size()) << pitch;
+    EXPECT_TRUE(heard == expected) << pitch;
+    EXPECT_NEAR(left_period(heard), source_period / pitch, source_period / pitch * 0.01) << pitch;
+  }
+  // Gain baked into the samples is resampled with them.
+  p->set_volume_db(6);
+  p->set_pitch_scale(0.8);
+  const std::vector<int16_t> loud = heard_of(*p);
+  const std::vector<int16_t> amplified = amplify_saturating(wav.samples(), db_to_gain(6));
+  EXPECT_TRUE(loud == trim_silence(resample_linear(amplified.data(), wav.frames(), AUDIO_CHANNELS, 0.8)));
+
+  // Filled a piece at a time, the resampling is the whole one.
+  const std::vector<int16_t> whole = resample_linear(wav.samples().data(), wav.frames(), AUDIO_CHANNELS, 0.7);
+  std::vector<int16_t> pieces(whole.size());
+  const size_t frames = whole.size() / AUDIO_CHANNELS;
+  for (size_t at = 0; at < frames; at += 333)
+    resample_linear_span(wav.samples().data(), wav.frames(), AUDIO_CHANNELS, resample_step(0.7), at,
+                         pieces.data() + at * AUDIO_CHANNELS, std::min<size_t>(333, frames - at));
+  EXPECT_TRUE(pieces == whole);
+}
+
+// However a pitched play ends, the next play at pitch 1 sounds as the plain tone: nothing of the
+// pitched play's resampling stays on the channel.
+TEST_F(Audio, APitchedPlayLeavesNothingBehindOnItsChannel) {
+  const Sound wav = Sound::load(fixture("tone_440.wav"));
+  const std::vector<int16_t> plain = trim_silence(wav.samples());
+  HeadlessDriver d;
+  enum class End { by_itself, stopped, restarted, sound_changed };
+  for (const End end : {End::by_itself, End::stopped, End::restarted, End::sound_changed}) {
+    auto* p = d.root()->make_child<AudioPlayer>("PitchSfx", wav);
+    p->set_pitch_scale(0.5);
+    p->play();
+    switch (end) {
+      case End::by_itself:
+        ASSERT_TRUE(wait_for([&] { return !p->is_playing(); }));
+        break;
+      case End::stopped:
+        p->stop();
+        break;
+      case End::restarted:
+        break;
+      case End::sound_changed:
+        p->set_sound(wav);
+        break;
+    }
+    p->set_pitch_scale(1.0);
+    EXPECT_TRUE(heard_of(*p) == plain) << static_cast<int>(end);
+    p->queue_free();
+    d.step();
+  }
 }
 
 TEST_F(Audio, PositiveGainIsBakedIntoTheSamplesAndTheChannelCarriesTheRest) {

@@ -1,5 +1,6 @@
 // Pictures of a co-op run, rendered headless to render_out/online/: the combat party with its
-// latency labels, the run header's chat collapsed and open, and teammates' cursors at the edges.
+// latency labels, the run header's chat collapsed and open and under the map's tour, and teammates'
+// cursors at the edges.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,6 +100,19 @@ TEST_F(CoopRunPictures, RunHeaderChatCollapsedAndOpen) {
       guest.game.hooks.handle_multiplayer_chat_key(guest.game, InputEvent::make_key(key::enter, true)));
   h.pump(2);
   shot(guest, "coop_chat_open");
+}
+
+// A chat left open when the map's tour starts closes under it, showing its newest line in the strip.
+TEST_F(CoopRunPictures, MapTourOverAChatLeftOpen) {
+  start({"澄霁", "墨客"});
+  CoopMember& guest = *party[1];
+  ASSERT_TRUE(party[0]->coop->send_chat_message("先看看地图"));
+  h.pump(30);
+  guest.game.multiplayer.multiplayer_chat_input_active = true;
+  guest.game.shell.tutorial_completed["map"] = false;
+  guest.show(ScreenId::map);
+  h.pump(2);
+  shot(guest, "coop_map_tour_chat_left_open");
 }
 
 TEST_F(CoopRunPictures, TwoCursorsAtTheEdges) {
