@@ -291,13 +291,9 @@ Progress run_quit(Run& run, StepContext& ctx) {
 
 // --- Map and combat --------------------------------------------------------------------------
 
-// A live, shown control the player can press now: enabled and not covered everywhere.
-Control* pressable(StepContext& ctx, const Ref<Control>& ref) {
-  Control* c = ref.get();
-  if (!c || c->is_disabled() || !c->is_visible_in_tree() || c->is_queued_for_deletion()) return nullptr;
-  for (Node* p = c->get_parent(); p; p = p->get_parent())
-    if (p->is_queued_for_deletion()) return nullptr;
-  return ui_probe::press_point(ctx.tree, c) ? c : nullptr;
+// The control when the player can press it now: enabled and not covered everywhere.
+Control* pressable(StepContext& ctx, Control* c) {
+  return c && !c->is_disabled() && ui_probe::press_point(ctx.tree, c) ? c : nullptr;
 }
 
 // A hand card's uid as text (what a press remembers).
@@ -305,13 +301,36 @@ std::string card_uid(const InkCardButton& card) {
   return std::to_string(card.get_meta_int("multiplayer_card_uid"));
 }
 
+// The hand's shown cards, in hand order.
+std::vector<InkCardButton*> hand_cards(StepContext& ctx) {
+  std::vector<InkCardButton*> cards;
+  for (Control* c : ui_probe::find_controls(
+           ctx.page(),
+           [](Control* c) {
+             auto* card = c->as<InkCardButton>();
+             return card && card->hand_index >= 0 && c->get_parent() &&
+                    c->get_parent()->get_name() == "HandLayer";
+           },
+           ui_probe::Reach::shown))
+    cards.push_back(c->as<InkCardButton>());
+  std::stable_sort(cards.begin(), cards.end(), [](const InkCardButton* a, const InkCardButton* b) {
+    return a->hand_index < b->hand_index;
+  });
+  return cards;
+}
+
 // The hand card with this uid when it can be pressed now.
 Control* hand_card(StepContext& ctx, const std::string& uid) {
-  for (const Ref<Control>& ref : ctx.game().screen_refs.hand_buttons) {
-    auto* card = dynamic_cast<InkCardButton*>(pressable(ctx, ref));
-    if (card && card_uid(*card) == uid) return card;
-  }
+  for (InkCardButton* card : hand_cards(ctx))
+    if (card_uid(*card) == uid) return pressable(ctx, card);
   return nullptr;
+}
+
+// The end-turn button when it can be pressed now.
+Control* end_turn_button(StepContext& ctx) {
+  return pressable(ctx, ui_probe::find_control(
+                            ctx.page(), [](Control* c) { return c->get_name() == "CombatEndTurnButton"; },
+                            ui_probe::Reach::shown));
 }
 
 // The voter's key in the node vote: the member's id in co-op, 0 alone.
@@ -367,8 +386,8 @@ std::string press_in_combat(Run& run, StepContext& ctx) {
   // card that stays in the hand after that was refused by the rules, and is passed over this turn.
   if (!run.wanted.empty()) {
     const bool end_turn = run.wanted == "end_turn";
-    const bool still_there = end_turn ? pressable(ctx, g.screen_refs.combat_end_turn_button) != nullptr
-                                      : hand_card(ctx, run.wanted) != nullptr;
+    const bool still_there =
+        end_turn ? end_turn_button(ctx) != nullptr : hand_card(ctx, run.wanted) != nullptr;
     if (still_there) {
       if (now < run.asked_msec + PRESS_ANSWER_MSEC) return "";
       if (!end_turn) run.passed_over.push_back(run.wanted);
@@ -390,9 +409,8 @@ std::string press_in_combat(Run& run, StepContext& ctx) {
     return "a choice";
   }
   if (!combat_input_free(g)) return "";
-  for (const Ref<Control>& ref : g.screen_refs.hand_buttons) {
-    auto* card = dynamic_cast<InkCardButton*>(pressable(ctx, ref));
-    if (!card || card->insufficient_energy || card->hand_index < 0) continue;
+  for (InkCardButton* card : hand_cards(ctx)) {
+    if (!pressable(ctx, card) || card->insufficient_energy) continue;
     const std::string uid = card_uid(*card);
     if (std::find(run.passed_over.begin(), run.passed_over.end(), uid) != run.passed_over.end()) continue;
     ui_probe::click(ctx.tree, card);
@@ -400,7 +418,7 @@ std::string press_in_combat(Run& run, StepContext& ctx) {
     run.asked_msec = now;
     return "a card";
   }
-  if (Control* end_turn = pressable(ctx, g.screen_refs.combat_end_turn_button)) {
+  if (Control* end_turn = end_turn_button(ctx)) {
     ui_probe::click(ctx.tree, end_turn);
     run.wanted = "end_turn";
     run.asked_msec = now;

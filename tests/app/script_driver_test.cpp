@@ -181,6 +181,10 @@ TEST_F(ScriptRun, AFailedStepEndsTheProgramNamingTheStepAndLine) {
       {"[{\"step\": \"export_room_code\", \"file\": \"code.txt\"}]", 0.1, "no co-op service"},
       {"[{\"step\": \"accept_invite\"}]", 0.1, "keeps no invitations"},
       {"[{\"step\": \"chat\", \"text\": \"hi\"}]", 0.1, "no co-op service"},
+      // The one-page game has no map and no fight.
+      {"[{\"step\": \"vote_node\", \"timeout\": 1}]", 1.5,
+       "step 1 (vote_node) failed: timed out after 1 s waiting for the map"},
+      {"[{\"step\": \"play_combat\", \"timeout\": 1}]", 1.5, "waiting for the combat screen"},
   };
   for (const Case& c : cases) {
     ScriptPage p(folder);
@@ -227,6 +231,29 @@ TEST_F(ScriptRun, AScriptVotesItsWayIntoAFightAndPlaysItToTheEnd) {
   EXPECT_EQ(r["coop_combat_digest"], coop_combat_digest(f.game));
   EXPECT_EQ(get_int(r, "enemy_hp", -1), 0);
   EXPECT_LE(get_int(r, "player_hp", 0), hp_before);
+}
+
+// Alone there is no enemy phase to wait for: a script stopping at the enemy round fails once the
+// fight is over, naming the step, and writes nothing.
+TEST_F(ScriptRun, StoppingAtAnEnemyRoundFailsWhenTheFightEndsWithoutOne) {
+  test::RunFixture f;
+  test::begin_test_run(f.game, "witch");
+  f.step();
+  ScriptParse p = parse_script(R"([
+    {"step": "vote_node", "timeout": 5},
+    {"step": "play_combat", "until": "enemy_round", "file": "round.json", "hold": 1, "timeout": 600}])",
+                               (folder / "s.json").string());
+  ASSERT_TRUE(p.ok()) << p.error;
+  ScriptWorld world;
+  world.game = &f.game;
+  auto* d = f.driver.root()->add_child(std::make_unique<ScriptDriver>(std::move(p.script), world));
+  for (int frame = 0; frame < 60 * 600 && !d->finished(); ++frame) f.step();
+  EXPECT_NE(d->failure().find("s.json:3: step 2 (play_combat) failed: the combat ended (victory) before an "
+                              "enemy round"),
+            std::string::npos)
+      << d->failure();
+  EXPECT_EQ(f.driver.tree().exit_code(), ScriptDriver::FAILED_EXIT_CODE);
+  EXPECT_FALSE(std::filesystem::exists(folder / "round.json"));
 }
 
 }  // namespace
