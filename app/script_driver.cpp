@@ -1,16 +1,22 @@
 #include "app/script_driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "combat_screen/card_queues.h"
+#include "combat_screen/ink_card_button.h"
+#include "combat_screen/multiplayer_card_queue.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "game/game.h"
 #include "game/screen_id.h"
 #include "online/coop_auth.h"
+#include "online/coop_combat_digest.h"
 #include "online/steam_multiplayer_service.h"
 #include "platform/clock.h"
 #include "platform/control.h"
@@ -18,6 +24,7 @@
 #include "platform/controls/line_edit.h"
 #include "platform/input_event.h"
 #include "platform/scene_tree.h"
+#include "run/map_vote.h"
 #include "shell/ui_probe.h"
 
 namespace qv {
@@ -28,6 +35,9 @@ using Progress = ScriptDriver::Progress;
 using Run = ScriptDriver::Run;
 
 constexpr uint64_t ACCEPT_INVITE_RETRY_MSEC = 500;
+// A press the page has not answered yet (a vote not registered, a card still in the hand) is made
+// again after this long.
+constexpr uint64_t PRESS_ANSWER_MSEC = 1000;
 
 Progress done() {
   return {Progress::State::done, {}};
@@ -104,6 +114,15 @@ std::string exactly_one_of(const Value& f, const char* a, const char* b) {
 }
 
 std::string no_check(const Value&) {
+  return "";
+}
+
+// "until" is "end" or "enemy_round"; "hold" and "file" belong to the stop at an enemy round.
+std::string check_play_combat(const Value& f) {
+  const std::string until = get_string(f, "until", "end");
+  if (until != "end" && until != "enemy_round") return "\"until\" is \"end\" or \"enemy_round\"";
+  if (until == "end" && (f.contains("hold") || f.contains("file")))
+    return "\"hold\" and \"file\" need \"until\": \"enemy_round\"";
   return "";
 }
 
@@ -270,6 +289,206 @@ Progress run_quit(Run& run, StepContext& ctx) {
   return done();
 }
 
+// --- Map and combat --------------------------------------------------------------------------
+
+// The control when the player can press it now: enabled and not covered everywhere.
+Control* pressable(StepContext& ctx, Control* c) {
+  return c && !c->is_disabled() && ui_probe::press_point(ctx.tree, c) ? c : nullptr;
+}
+
+// A hand card's uid as text (what a press remembers).
+std::string card_uid(const InkCardButton& card) {
+  return std::to_string(card.get_meta_int("multiplayer_card_uid"));
+}
+
+// The hand's shown cards, in hand order.
+std::vector<InkCardButton*> hand_cards(StepContext& ctx) {
+  std::vector<InkCardButton*> cards;
+  for (Control* c : ui_probe::find_controls(
+           ctx.page(),
+           [](Control* c) {
+             auto* card = c->as<InkCardButton>();
+             return card && card->hand_index >= 0 && c->get_parent() &&
+                    c->get_parent()->get_name() == "HandLayer";
+           },
+           ui_probe::Reach::shown))
+    cards.push_back(c->as<InkCardButton>());
+  std::stable_sort(cards.begin(), cards.end(), [](const InkCardButton* a, const InkCardButton* b) {
+    return a->hand_index < b->hand_index;
+  });
+  return cards;
+}
+
+// The hand card with this uid when it can be pressed now.
+Control* hand_card(StepContext& ctx, const std::string& uid) {
+  for (InkCardButton* card : hand_cards(ctx))
+    if (card_uid(*card) == uid) return pressable(ctx, card);
+  return nullptr;
+}
+
+// The end-turn button when it can be pressed now.
+Control* end_turn_button(StepContext& ctx) {
+  return pressable(ctx, ui_probe::find_control(
+                            ctx.page(), [](Control* c) { return c->get_name() == "CombatEndTurnButton"; },
+                            ui_probe::Reach::shown));
+}
+
+// The voter's key in the node vote: the member's id in co-op, 0 alone.
+int64_t local_voter(StepContext& ctx) {
+  Game& g = ctx.game();
+  return g.run.game_mode == "multiplayer" ? g.hooks.local_steam_id(g) : 0;
+}
+
+Progress run_vote_node(Run& run, StepContext& ctx) {
+  Game& g = ctx.game();
+  if (run.phase == 1 && g.shell.current_screen != ScreenId::map) return done();  // alone: entered at once
+  if (g.shell.current_screen != ScreenId::map) return waiting("the map");
+  MapVoteController* vote = map_vote(g);
+  if (run.phase == 1 && vote && vote->votes.count(local_voter(ctx))) return done();
+  const uint64_t now = ticks_msec();
+  if (run.phase == 1 && now < run.asked_msec + PRESS_ANSWER_MSEC) return waiting("the vote to register");
+  // The first reachable node in the board's order (row by row, left to right).
+  Control* node = ui_probe::find_control(
+      ctx.page(),
+      [&](Control* c) {
+        return c->has_meta("map_node_type") && !c->is_disabled() && ui_probe::press_point(ctx.tree, c);
+      },
+      ui_probe::Reach::shown);
+  if (!node) return waiting("a reachable map node to vote for");
+  ui_probe::click(ctx.tree, node);
+  run.phase = 1;
+  run.asked_msec = now;
+  return waiting("the vote to register");
+}
+
+// The member's enemy round is under way: an enemy phase accepted (the host's own included) and its
+// round not yet committed.
+bool enemy_round_under_way(const Game& g) {
+  const Value& phase = g.multiplayer.multiplayer_enemy_phase_payload;
+  return phase.is_object() && !phase.empty();
+}
+
+// The player's hand and end-turn button wait for nothing: no animation, no own play queued or
+// under way.
+bool combat_input_free(Game& g) {
+  if (g.combat.combat_animating || g.multiplayer.multiplayer_card_action_active) return false;
+  const MultiplayerCardQueue* queue = present_card_queue(g);
+  return !queue || queue->local_entries.empty();
+}
+
+// One press of the combat page, as a player with no plan makes it: the follow-up choice's first
+// option, else the first card that can be played, else the end of the turn. "" when nothing could
+// be pressed; otherwise what was pressed, remembered in `run.wanted`.
+std::string press_in_combat(Run& run, StepContext& ctx) {
+  Game& g = ctx.game();
+  const uint64_t now = ticks_msec();
+  // The last press has not been answered yet while the same control is still there to press; a
+  // card that stays in the hand after that was refused by the rules, and is passed over this turn.
+  if (!run.wanted.empty()) {
+    const bool end_turn = run.wanted == "end_turn";
+    const bool still_there =
+        end_turn ? end_turn_button(ctx) != nullptr : hand_card(ctx, run.wanted) != nullptr;
+    if (still_there) {
+      if (now < run.asked_msec + PRESS_ANSWER_MSEC) return "";
+      if (!end_turn) run.passed_over.push_back(run.wanted);
+    }
+    run.wanted.clear();
+  }
+  if (Control* overlay = g.screen_refs.combat_exhaust_choice_overlay.get();
+      overlay && overlay->is_visible_in_tree()) {
+    Control* option = ui_probe::find_control(
+        overlay,
+        [&](Control* c) {
+          return c->as<Button>() && !c->is_disabled() && ui_probe::press_point(ctx.tree, c);
+        },
+        ui_probe::Reach::shown);
+    if (!option) return "";
+    ui_probe::click(ctx.tree, option);
+    run.wanted = "choice";
+    run.asked_msec = now;
+    return "a choice";
+  }
+  if (!combat_input_free(g)) return "";
+  for (InkCardButton* card : hand_cards(ctx)) {
+    if (!pressable(ctx, card) || card->insufficient_energy) continue;
+    const std::string uid = card_uid(*card);
+    if (std::find(run.passed_over.begin(), run.passed_over.end(), uid) != run.passed_over.end()) continue;
+    ui_probe::click(ctx.tree, card);
+    run.wanted = uid;
+    run.asked_msec = now;
+    return "a card";
+  }
+  if (Control* end_turn = end_turn_button(ctx)) {
+    ui_probe::click(ctx.tree, end_turn);
+    run.wanted = "end_turn";
+    run.asked_msec = now;
+    run.passed_over.clear();
+    return "the end of the turn";
+  }
+  return "";
+}
+
+// Where a member stands in its combat or how it ended, the shared digest, and the status lines.
+Value combat_record(const Game& g, const SteamMultiplayerService* coop) {
+  Value r = Value::object();
+  r["screen"] = std::string(screen_id_name(g.shell.current_screen));
+  r["outcome"] = coop_combat_outcome(g);
+  r["coop_combat_digest"] = coop_combat_digest(g);
+  r["combat_id"] = g.multiplayer.multiplayer_combat_id;
+  r["enemy_turn"] = g.combat.enemy_turn;
+  r["enemy_hp"] = g.combat.enemy_hp;
+  r["player_hp"] = g.run.player_hp;
+  r["local_id"] = coop ? static_cast<int64_t>(coop->local_steam_id()) : 0;
+  r["is_host"] = coop && coop->is_host();
+  r["in_lobby"] = coop && coop->is_in_lobby();
+  r["sync_status"] = g.multiplayer.multiplayer_sync_status;
+  r["status_message"] = g.multiplayer.multiplayer_status_message;
+  return r;
+}
+
+Progress run_play_combat(Run& run, StepContext& ctx) {
+  Game& g = ctx.game();
+  const bool to_enemy_round = get_string(run.step->fields, "until", "end") == "enemy_round";
+  if (run.phase == 0) {
+    if (g.shell.current_screen != ScreenId::combat) return waiting("the combat screen");
+    run.phase = 1;
+  }
+  // Checked again after a press: the host's own end of turn may start the enemy's half inside it.
+  auto stop_here = [&]() -> std::optional<Progress> {
+    if (g.shell.current_screen != ScreenId::combat) {
+      if (to_enemy_round)
+        return failed("the combat ended (" + coop_combat_outcome(g) + ") before an enemy round");
+      return done();
+    }
+    if (!to_enemy_round || !enemy_round_under_way(g)) return std::nullopt;
+    if (run.step->fields.contains("file")) {
+      const std::string path = ctx.resolve(text_field(run, "file"));
+      if (!write_whole(path, combat_record(g, coop_of(ctx)).dump(2) + "\n"))
+        return failed("cannot write " + path);
+    }
+    // Standing still within this frame: nothing of the round after the enemy phase is taken in,
+    // as when the game hangs there (a test ends it by its id meanwhile).
+    if (const double hold = get_float(run.step->fields, "hold", 0); hold > 0) {
+      log_info("script: holding for {} s in the enemy round", hold);
+      std::this_thread::sleep_for(std::chrono::duration<double>(hold));
+    }
+    return done();
+  };
+  if (auto stop = stop_here()) return *stop;
+  const std::string pressed = press_in_combat(run, ctx);
+  if (pressed.empty())
+    return waiting(to_enemy_round ? "an enemy round" : "the end of the combat (nothing to press now)");
+  if (auto stop = stop_here()) return *stop;
+  return waiting(to_enemy_round ? "an enemy round" : "the end of the combat (pressed " + pressed + ")");
+}
+
+Progress run_dump_combat(Run& run, StepContext& ctx) {
+  const std::string path = ctx.resolve(text_field(run, "file"));
+  const Value record = combat_record(ctx.game(), coop_of(ctx));
+  if (!write_whole(path, record.dump(2) + "\n")) return failed("cannot write " + path);
+  return done();
+}
+
 constexpr FieldRule kTimeout{"timeout", FieldType::seconds};
 constexpr FieldRule kNth{"nth", FieldType::integer};
 
@@ -296,6 +515,12 @@ const std::vector<StepRule>& step_table() {
       {"wait_file", {{"file", FieldType::path, true}, kTimeout}, no_check, run_wait_file},
       {"dump", {{"file", FieldType::path, true}}, no_check, run_dump},
       {"quit", {{"code", FieldType::integer}}, no_check, run_quit},
+      {"vote_node", {kTimeout}, no_check, run_vote_node},
+      {"play_combat",
+       {{"until", FieldType::text}, {"hold", FieldType::seconds}, {"file", FieldType::path}, kTimeout},
+       check_play_combat,
+       run_play_combat},
+      {"dump_combat", {{"file", FieldType::path, true}}, no_check, run_dump_combat},
   };
   return rows;
 }

@@ -10,6 +10,13 @@
 //    {"step": "dump", "file": "record.json"},
 //    {"step": "quit"}]
 //
+// Between fights and in them a script plays as a player with no plan: "vote_node" presses the first
+// reachable node of the map, "play_combat" presses, whenever its input is free, the first card it
+// can play (else the end-turn button) until the combat is over, and "dump_combat" writes where the
+// combat ended and its co-op digest. "play_combat" with "until": "enemy_round" stops instead once
+// an enemy round is under way, writing "file" and standing still for "hold" seconds first, within
+// that frame: a game hung there, for a test to end by its id.
+//
 // Every waiting step has a time-out (seconds, 30 when not given). A step that fails or times out
 // ends the program with FAILED_EXIT_CODE, naming the step and its line; a script that runs out of
 // steps without "quit" leaves the game running. Relative file names are taken from the script's
@@ -98,8 +105,9 @@ class ScriptDriver : public Node {
     const ScriptStep* step = nullptr;
     uint64_t started_msec = 0;
     int phase = 0;
-    std::string wanted;       // what a step remembered between frames
-    uint64_t asked_msec = 0;  // when a step last asked for something it may ask again
+    std::string wanted;                    // what a step remembered between frames
+    uint64_t asked_msec = 0;               // when a step last asked for something it may ask again
+    std::vector<std::string> passed_over;  // what a step stopped trying, for now
   };
 
  private:

@@ -13,17 +13,40 @@ namespace qv::ui_probe {
 
 namespace {
 
-// Visible and not on its way out (a teardown frees the old page only at the end of the frame).
-bool shown(Control* c) {
-  if (!c->is_visible_in_tree()) return false;
-  for (Node* p = c; p; p = p->get_parent())
+// Not on its way out (a teardown frees the old page only at the end of the frame).
+bool live(const Node* n) {
+  for (const Node* p = n; p; p = p->get_parent())
     if (p->is_queued_for_deletion()) return false;
   return true;
 }
 
-bool text_contains(Control* c, std::string_view needle) {
-  if (auto* l = c->as<Label>()) return l->get_text().find(needle) != std::string::npos;
-  if (auto* b = c->as<Button>()) return b->get_text().find(needle) != std::string::npos;
+bool within(Control* c, Reach reach) {
+  switch (reach) {
+    case Reach::any:
+      return true;
+    case Reach::live:
+      return live(c);
+    case Reach::shown:
+      return c->is_visible_in_tree() && live(c);
+  }
+  return false;
+}
+
+// The label's or button's text, nullptr for other controls.
+const std::string* text_of(Control* c) {
+  if (auto* l = c->as<Label>()) return &l->get_text();
+  if (auto* b = c->as<Button>()) return &b->get_text();
+  return nullptr;
+}
+
+// A press at the control `hit` reaches `target`: it is the target, or lies inside it with only
+// controls that pass the press on between them.
+bool press_reaches(Control* hit, Control* target) {
+  for (Node* n = hit; n; n = n->get_parent()) {
+    if (n == target) return true;
+    auto* c = n->as<Control>();
+    if (!c || c->get_mouse_filter() != MouseFilter::pass) return false;
+  }
   return false;
 }
 
@@ -36,15 +59,40 @@ Control* find_control(Node* root, const std::function<bool(Control*)>& pred, Rea
   root->walk_pre_order([&](Node* n) {
     if (found) return;
     auto* c = n->as<Control>();
-    if (!c || (reach == Reach::shown && !shown(c)) || !pred(c)) return;
+    if (!c || !within(c, reach) || !pred(c)) return;
     if (left-- == 0) found = c;
   });
   return found;
 }
 
+std::vector<Control*> find_controls(Node* root, const std::function<bool(Control*)>& pred, Reach reach) {
+  std::vector<Control*> out;
+  if (!root) return out;
+  root->walk_pre_order([&](Node* n) {
+    auto* c = n->as<Control>();
+    if (c && within(c, reach) && pred(c)) out.push_back(c);
+  });
+  return out;
+}
+
 Control* find_text(Node* root, std::string_view needle, Reach reach) {
   return find_control(
-      root, [&](Control* c) { return text_contains(c, needle); }, reach);
+      root,
+      [&](Control* c) {
+        const std::string* text = text_of(c);
+        return text && text->find(needle) != std::string::npos;
+      },
+      reach);
+}
+
+Control* find_exact_text(Node* root, std::string_view text, Reach reach) {
+  return find_control(
+      root,
+      [&](Control* c) {
+        const std::string* own = text_of(c);
+        return own && *own == text;
+      },
+      reach);
 }
 
 Node* find_tag(Node* root, std::string_view tag, Reach reach) {
@@ -53,7 +101,7 @@ Node* find_tag(Node* root, std::string_view tag, Reach reach) {
   root->walk_pre_order([&](Node* n) {
     if (found || !n->has_meta(tag)) return;
     auto* c = n->as<Control>();
-    if (reach == Reach::shown && (!c || !shown(c))) return;
+    if (reach != Reach::any && (!c || !within(c, reach))) return;
     found = n;
   });
   return found;
@@ -80,10 +128,33 @@ LineEdit* find_field(Node* root, std::string_view placeholder, int nth) {
   return c ? c->as<LineEdit>() : nullptr;
 }
 
+std::optional<Vec2> press_point(SceneTree& tree, Control* c) {
+  Input* input = Input::of(&tree);
+  if (!input || !c) return std::nullopt;
+  const Transform2D to_page = c->get_global_transform();
+  const Vec2 size = c->get_size();
+  auto lands = [&](Vec2 local) -> std::optional<Vec2> {
+    const Vec2 at = to_page.xform(local);
+    if (press_reaches(input->control_at(at), c)) return at;
+    return std::nullopt;
+  };
+  if (auto at = lands(size * 0.5f)) return at;
+  // A 9 x 9 grid inside the edges, row by row from the top.
+  constexpr int kSteps = 9;
+  for (int y = 0; y < kSteps; ++y) {
+    for (int x = 0; x < kSteps; ++x) {
+      const Vec2 local((static_cast<float>(x) + 0.5f) * size.x / kSteps,
+                       (static_cast<float>(y) + 0.5f) * size.y / kSteps);
+      if (auto at = lands(local)) return at;
+    }
+  }
+  return std::nullopt;
+}
+
 void click(SceneTree& tree, Control* c) {
   Input* input = Input::of(&tree);
   if (!input || !c) return;
-  const Vec2 at = c->get_global_transform().xform(c->get_size() * 0.5f);
+  const Vec2 at = press_point(tree, c).value_or(c->get_global_transform().xform(c->get_size() * 0.5f));
   input->dispatch(InputEvent::make_mouse_button(MouseButton::left, true, at));
   input->dispatch(InputEvent::make_mouse_button(MouseButton::left, false, at));
 }

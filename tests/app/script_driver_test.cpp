@@ -11,10 +11,12 @@
 
 #include "core/files.h"
 #include "game/game.h"
+#include "online/coop_combat_digest.h"
 #include "platform/control.h"
 #include "platform/controls/button.h"
 #include "platform/controls/line_edit.h"
 #include "support/headless_driver.h"
+#include "support/run_fixture.h"
 
 namespace qv {
 namespace {
@@ -48,6 +50,13 @@ TEST(ScriptParser, RefusesBadScriptsNamingTheLine) {
       {"[{\"step\": \"dump\", \"file\": \"a.json\", \"timeout\": 3}]", 1, "unknown field \"timeout\""},
       {"[{\"step\": \"quit\", \"code\": 256}]", 1, "\"code\" needs a whole number"},
       {"[{\"step\": \"quit\", \"code\": 1.5}]", 1, "\"code\" needs a whole number"},
+      {"[{\"step\": \"play_combat\", \"until\": \"victory\"}]", 1, "\"until\" is \"end\" or \"enemy_round\""},
+      // Standing still and the file written belong to the stop at an enemy round.
+      {"[{\"step\": \"play_combat\", \"hold\": 5}]", 1, "need \"until\": \"enemy_round\""},
+      {"[{\"step\": \"play_combat\", \"until\": \"end\", \"file\": \"f\"}]", 1, "need \"until\""},
+      {"[{\"step\": \"play_combat\", \"until\": \"enemy_round\", \"hold\": 0}]", 1,
+       "\"hold\" needs a number of seconds"},
+      {"[{\"step\": \"dump_combat\"}]", 1, "needs \"file\""},
   };
   for (const Case& c : cases) {
     const ScriptParse p = parse_script(c.text, "dir/s.json");
@@ -172,6 +181,10 @@ TEST_F(ScriptRun, AFailedStepEndsTheProgramNamingTheStepAndLine) {
       {"[{\"step\": \"export_room_code\", \"file\": \"code.txt\"}]", 0.1, "no co-op service"},
       {"[{\"step\": \"accept_invite\"}]", 0.1, "keeps no invitations"},
       {"[{\"step\": \"chat\", \"text\": \"hi\"}]", 0.1, "no co-op service"},
+      // The one-page game has no map and no fight.
+      {"[{\"step\": \"vote_node\", \"timeout\": 1}]", 1.5,
+       "step 1 (vote_node) failed: timed out after 1 s waiting for the map"},
+      {"[{\"step\": \"play_combat\", \"timeout\": 1}]", 1.5, "waiting for the combat screen"},
   };
   for (const Case& c : cases) {
     ScriptPage p(folder);
@@ -181,6 +194,66 @@ TEST_F(ScriptRun, AFailedStepEndsTheProgramNamingTheStepAndLine) {
     EXPECT_TRUE(p.driver.tree().quit_requested()) << c.script;
     EXPECT_EQ(p.driver.tree().exit_code(), ScriptDriver::FAILED_EXIT_CODE);
   }
+}
+
+// A fight played by script on the real pages, alone: the vote presses the first reachable node of
+// the map, the play presses cards and the end-turn button until the fight is over, and the record
+// says how it ended with the digest of where it ended.
+TEST_F(ScriptRun, AScriptVotesItsWayIntoAFightAndPlaysItToTheEnd) {
+  test::RunFixture f;
+  test::begin_test_run(f.game, "witch");
+  f.step();
+  const int64_t hp_before = f.game.run.player_hp;
+  ScriptParse p = parse_script(R"([
+    {"step": "vote_node", "timeout": 5},
+    {"step": "play_combat", "timeout": 600},
+    {"step": "dump_combat", "file": "combat.json"}])",
+                               (folder / "s.json").string());
+  ASSERT_TRUE(p.ok()) << p.error;
+  ScriptWorld world;
+  world.game = &f.game;
+  auto* d = f.driver.root()->add_child(std::make_unique<ScriptDriver>(std::move(p.script), world));
+  bool fought = false;
+  for (int frame = 0; frame < 60 * 600 && !d->finished(); ++frame) {
+    f.step();
+    fought = fought || f.game.shell.current_screen == ScreenId::combat;
+  }
+  ASSERT_TRUE(d->finished());
+  ASSERT_TRUE(d->failure().empty()) << d->failure();
+  EXPECT_TRUE(fought);
+  EXPECT_EQ(f.game.run.path_taken.size(), 1u) << "one node voted";
+  const std::optional<std::string> text = read_file((folder / "combat.json").string());
+  ASSERT_TRUE(text.has_value());
+  const Value r = Value::parse(*text);
+  // The witch's first fight at difficulty 0 is won (the enemy fell to the cards pressed).
+  EXPECT_EQ(r["outcome"], "victory");
+  EXPECT_EQ(r["screen"], "reward");
+  EXPECT_EQ(r["coop_combat_digest"], coop_combat_digest(f.game));
+  EXPECT_EQ(get_int(r, "enemy_hp", -1), 0);
+  EXPECT_LE(get_int(r, "player_hp", 0), hp_before);
+}
+
+// Alone there is no enemy phase to wait for: a script stopping at the enemy round fails once the
+// fight is over, naming the step, and writes nothing.
+TEST_F(ScriptRun, StoppingAtAnEnemyRoundFailsWhenTheFightEndsWithoutOne) {
+  test::RunFixture f;
+  test::begin_test_run(f.game, "witch");
+  f.step();
+  ScriptParse p = parse_script(R"([
+    {"step": "vote_node", "timeout": 5},
+    {"step": "play_combat", "until": "enemy_round", "file": "round.json", "hold": 1, "timeout": 600}])",
+                               (folder / "s.json").string());
+  ASSERT_TRUE(p.ok()) << p.error;
+  ScriptWorld world;
+  world.game = &f.game;
+  auto* d = f.driver.root()->add_child(std::make_unique<ScriptDriver>(std::move(p.script), world));
+  for (int frame = 0; frame < 60 * 600 && !d->finished(); ++frame) f.step();
+  EXPECT_NE(d->failure().find("s.json:3: step 2 (play_combat) failed: the combat ended (victory) before an "
+                              "enemy round"),
+            std::string::npos)
+      << d->failure();
+  EXPECT_EQ(f.driver.tree().exit_code(), ScriptDriver::FAILED_EXIT_CODE);
+  EXPECT_FALSE(std::filesystem::exists(folder / "round.json"));
 }
 
 }  // namespace

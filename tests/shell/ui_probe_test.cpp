@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/control.h"
 #include "platform/controls/button.h"
@@ -85,29 +87,55 @@ TEST(UiProbe, ShownLookupsSkipWhatAPlayerCannotSeeOrPress) {
   EXPECT_EQ(ui_probe::find_field(nullptr, "密码"), nullptr);
 }
 
-TEST(UiProbe, ClicksAndTypingGoThroughTheInputChain) {
+TEST(UiProbe, LiveLookupsKeepHiddenControlsButNotAPageOnItsWayOut) {
   ProbePage p;
-  p.driver.step();
-  ui_probe::click(p.driver.tree(), p.second_go);
-  // A click lands where the control is on the page: the one drawn there takes it.
-  EXPECT_EQ(p.pressed, std::vector<Button*>{p.second_go});
-  ui_probe::click(p.driver.tree(), p.disabled_go);
-  EXPECT_EQ(p.pressed.size(), 1u);
+  Node* root = p.driver.root();
+  auto go_buttons = [](Control* c) { return c->as<Button>() && c->as<Button>()->get_text() == "出发"; };
+  const std::vector<Control*> every = {p.hidden_go, p.leaving_go, p.disabled_go, p.go, p.second_go};
+  EXPECT_EQ(ui_probe::find_controls(root, go_buttons), every);
+  EXPECT_EQ(ui_probe::find_controls(root, go_buttons, Reach::live),
+            (std::vector<Control*>{p.hidden_go, p.disabled_go, p.go, p.second_go}));
+  EXPECT_EQ(ui_probe::find_controls(root, go_buttons, Reach::shown),
+            (std::vector<Control*>{p.disabled_go, p.go, p.second_go}));
+  EXPECT_EQ(ui_probe::find_controls(nullptr, go_buttons), std::vector<Control*>{});
+  // Exact text: the label's whole text, not a part of it.
+  EXPECT_EQ(ui_probe::find_exact_text(root, "出发之前", Reach::shown), p.title);
+  EXPECT_EQ(ui_probe::find_exact_text(root, "之前"), nullptr);
+  EXPECT_EQ(ui_probe::find_exact_text(root, "出发", Reach::live), p.hidden_go);
+}
 
-  // Replacing empties the field first, CJK text and all, through the field's own editing keys.
-  LineEdit* field = p.fields[1];
-  field->set_text("旧密码ab");
-  std::vector<std::string> changes;
-  field->text_changed.connect([&](const std::string& t) { changes.push_back(t); });
-  ui_probe::replace_text(p.driver.tree(), field, "新墨2048");
-  EXPECT_TRUE(field->has_focus());
-  EXPECT_EQ(field->get_text(), "新墨2048");
-  ASSERT_FALSE(changes.empty());
-  EXPECT_EQ(changes.back(), "新墨2048");
-  // Typed text goes to the focused field only.
-  ui_probe::type_text(p.driver.tree(), "!");
-  EXPECT_EQ(field->get_text(), "新墨2048!");
-  EXPECT_EQ(p.fields[0]->get_text(), "");
+// A press point is where the control itself takes the press: not under a control on top, and
+// through a child only when that child passes the press on.
+TEST(UiProbe, APressPointIsWhereThePressReachesTheControl) {
+  ProbePage p;
+  SceneTree& tree = p.driver.tree();
+  // The left half of "go" (20..220 x 180..230) lies under a panel that takes the pointer.
+  auto* cover = p.page->make_child<Control>("cover");
+  cover->set_rect(Rect2(0, 170, 140, 70));
+  p.driver.step();
+  const std::optional<Vec2> at = ui_probe::press_point(tree, p.go);
+  ASSERT_TRUE(at.has_value());
+  EXPECT_GE(at->x, 140) << "right of the cover";
+  ui_probe::click(tree, p.go);
+  EXPECT_EQ(p.pressed, std::vector<Button*>{p.go});
+
+  // "second_go" (20..220 x 240..290) is covered all round a badge at 170..200 x 250..280.
+  auto* badge = p.second_go->make_child<Control>("badge");
+  badge->set_rect(Rect2(150, 10, 30, 30));
+  for (const Rect2& r :
+       {Rect2(0, 235, 170, 60), Rect2(200, 235, 40, 60), Rect2(170, 235, 30, 15), Rect2(170, 280, 30, 15)})
+    p.page->make_child<Control>("around")->set_rect(r);
+  p.driver.step();
+  EXPECT_FALSE(ui_probe::press_point(tree, p.second_go).has_value()) << "the badge keeps the press";
+  badge->set_mouse_filter(MouseFilter::pass);
+  const std::optional<Vec2> through = ui_probe::press_point(tree, p.second_go);
+  ASSERT_TRUE(through.has_value());
+  EXPECT_TRUE(Rect2(170, 250, 30, 30).has_point(*through)) << through->x << ", " << through->y;
+  ui_probe::click(tree, p.second_go);
+  EXPECT_EQ(p.pressed, (std::vector<Button*>{p.go, p.second_go}));
+
+  EXPECT_FALSE(ui_probe::press_point(tree, p.hidden_go).has_value());
+  EXPECT_FALSE(ui_probe::press_point(tree, nullptr).has_value());
 }
 
 }  // namespace

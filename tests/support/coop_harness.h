@@ -34,6 +34,7 @@
 #include "profile/profile_services.h"
 #include "run/run_screens.h"
 #include "shell/startup.h"
+#include "shell/ui_probe.h"
 
 namespace qv::test {
 
@@ -51,24 +52,13 @@ struct CoopMember {
   void show(ScreenId id) { game.hooks.render_screen(game, id); }
   ScreenId screen() const { return game.shell.current_screen; }
 
-  // The first live control matching `pred`.
+  // The first shown control matching `pred`.
   Control* find(const std::function<bool(Control*)>& pred) {
-    Control* found = nullptr;
-    if (!root()) return nullptr;
-    root()->walk_pre_order([&](Node* n) {
-      if (found) return;
-      for (Node* p = n; p; p = p->get_parent())
-        if (p->is_queued_for_deletion()) return;
-      if (auto* c = n->as<Control>(); c && c->is_visible_in_tree() && pred(c)) found = c;
-    });
-    return found;
+    return ui_probe::find_control(root(), pred, ui_probe::Reach::shown);
   }
+  // The first shown label or button whose text is exactly `text`.
   Control* find_text(std::string_view text) {
-    return find([&](Control* c) {
-      if (auto* b = c->as<Button>()) return b->get_text() == text;
-      if (auto* l = c->as<Label>()) return l->get_text() == text;
-      return false;
-    });
+    return ui_probe::find_exact_text(root(), text, ui_probe::Reach::shown);
   }
   Button* button(std::string_view text) {
     Control* c = find([&](Control* c) { return c->as<Button>() && c->as<Button>()->get_text() == text; });

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -34,6 +35,7 @@
 #include "run/map_vote.h"
 #include "run/run_screens.h"
 #include "shell/startup.h"
+#include "shell/ui_probe.h"
 #include "support/headless_driver.h"
 #include "support/image_compare.h"
 #include "support/recording_services.h"
@@ -120,16 +122,14 @@ struct RunFixture {
     driver.step();
     flush_container_layouts();
   }
+  // Every control of the kind on the page, hidden ones included, none on its way out.
   template <class T>
   std::vector<T*> all() {
+    static_assert(std::is_base_of_v<Control, T>, "the page's lookups find controls");
     std::vector<T*> out;
-    if (!root()) return out;
-    root()->walk_pre_order([&](Node* n) {
-      if (n->is_queued_for_deletion()) return;
-      for (Node* p = n; p; p = p->get_parent())
-        if (p->is_queued_for_deletion()) return;
-      if (auto* t = dynamic_cast<T*>(n)) out.push_back(t);
-    });
+    for (Control* c : ui_probe::find_controls(
+             root(), [](Control* c) { return dynamic_cast<T*>(c) != nullptr; }, ui_probe::Reach::live))
+      out.push_back(dynamic_cast<T*>(c));
     return out;
   }
   // The node buttons of the page, by row and column (the board holds them row by row).
@@ -141,14 +141,9 @@ struct RunFixture {
     const size_t at = static_cast<size_t>(index + col);
     return at < buttons.size() ? buttons[at] : nullptr;
   }
+  // The first label or button whose text contains `needle`, hidden ones included.
   Control* find_text(std::string_view needle) {
-    Control* found = nullptr;
-    for (Control* c : all<Control>()) {
-      if (found) break;
-      if (auto* l = dynamic_cast<Label*>(c); l && l->get_text().find(needle) != std::string::npos) found = l;
-      if (auto* b = dynamic_cast<Button*>(c); b && b->get_text().find(needle) != std::string::npos) found = b;
-    }
-    return found;
+    return ui_probe::find_text(root(), needle, ui_probe::Reach::live);
   }
   Vec2 centre_of(Control* c) { return c->get_global_transform().xform(c->get_size() * 0.5f); }
   // A press and release at a page point, through the input chain (no frame in between).
