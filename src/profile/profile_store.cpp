@@ -90,7 +90,7 @@ bool write_store(const std::string& path, Value doc) {
   for (auto section = doc.begin(); section != doc.end(); ++section) {
     if (!section.value().is_object()) continue;
     for (auto key = section.value().begin(); key != section.value().end(); ++key) {
-      if (!cfg.set_value(section.key(), key.key(), key.value())) {
+      if (!cfg.set_value(section.key(), key.key(), std::move(key.value()))) {
         note_failure(path, "a value could not be stored (" + section.key() + "/" + key.key() + ")");
         return false;
       }

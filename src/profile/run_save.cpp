@@ -383,6 +383,9 @@ void restore_record(Game& g, const Value& rec, ReadNotes& notes) {
 
 Value build_run_save_record(const Game& g) {
   Value rec = Value::object();
+  // Room for every key first: the record's entries hold constant keys, so growing it copies the
+  // values already in it (the whole map among them) instead of moving them.
+  rec.get_ref<Value::object_t&>().reserve(RUN_SAVE_KEY_COUNT);
   rec["version"] = RUN_SAVE_VERSION;
   rec["screen"] = std::string(screen_id_name(g.shell.current_screen));
   visit_fields(g.run, [&](std::string_view name, const auto& field, FieldInfo info) {
