@@ -271,7 +271,8 @@ class TomlWriter {
       case Value::value_t::array: {
         out += '[';
         bool first = true;
-        for (const Value& e : v) {
+        // The containers themselves: the value's own iterators cost more than the writing.
+        for (const Value& e : v.get_ref<const Value::array_t&>()) {
           if (!first) out += ", ";
           first = false;
           if (!counted() || !value(e, depth + 1)) return false;
@@ -286,12 +287,12 @@ class TomlWriter {
         }
         out += "{ ";
         bool first = true;
-        for (auto it = v.begin(); it != v.end(); ++it) {
+        for (const auto& [k, e] : v.get_ref<const Value::object_t&>()) {
           if (!first) out += ", ";
           first = false;
-          if (!escaped_key(it.key())) return false;
+          if (!escaped_key(k)) return false;
           out += " = ";
-          if (!value(it.value(), depth + 1)) return false;
+          if (!value(e, depth + 1)) return false;
         }
         out += " }";
         return true;
@@ -302,10 +303,10 @@ class TomlWriter {
   }
 
   bool section_body(const Value& section) {
-    for (auto it = section.begin(); it != section.end(); ++it) {
-      if (!escaped_key(it.key())) return false;
+    for (const auto& [k, e] : section.get_ref<const Value::object_t&>()) {
+      if (!escaped_key(k)) return false;
       out += " = ";
-      if (!value(it.value(), 1)) return false;
+      if (!value(e, 1)) return false;
       out += '\n';
     }
     return true;
@@ -347,9 +348,12 @@ bool normalize(Value& v, int depth) {
     case Value::value_t::discarded:
       return false;
     case Value::value_t::array:
-    case Value::value_t::object:
-      for (auto& e : v)
+      for (Value& e : v.get_ref<Value::array_t&>())
         if (!normalize(e, depth + 1)) return false;
+      return true;
+    case Value::value_t::object:
+      for (auto& entry : v.get_ref<Value::object_t&>())
+        if (!normalize(entry.second, depth + 1)) return false;
       return true;
     default:
       return true;
