@@ -9,6 +9,7 @@
 #include "combat_screen/card_queues.h"
 #include "combat_screen/combat_presentation.h"
 #include "front_end/front_end.h"
+#include "platform/audio.h"
 #include "platform/control.h"
 #include "profile/profile_services.h"
 #include "run/run_screens.h"
@@ -33,6 +34,14 @@ std::filesystem::path make_folder() {
 }
 
 }  // namespace
+
+RunSession::Deviceless::Deviceless() : before(audio_deviceless()) {
+  audio_set_deviceless(true);
+}
+
+RunSession::Deviceless::~Deviceless() {
+  audio_set_deviceless(before);
+}
 
 RunSession::RunSession() : folder_(make_folder()), game_(std::make_unique<Game>()) {
   Game& g = *game_;
