@@ -172,6 +172,8 @@ constexpr std::string_view CONTROL_ESCAPES[0x20] = {
 
 class TomlWriter {
  public:
+  explicit TomlWriter(size_t values = 0) : values_(values) {}
+
   std::string out;
 
   // A TOML basic string, escaped as toml++ escapes one (so files keep the text they always had):
@@ -314,8 +316,9 @@ class TomlWriter {
 
   // Loading refuses more than these; a store holding more is not written.
   bool within_limits() const { return out.size() <= ConfigFile::MAX_FILE_BYTES; }
+  size_t values() const { return values_; }
 
- private:
+  // A key of a dictionary or section, with the '@' escape.
   bool escaped_key(std::string_view k) {
     if (!k.empty() && k[0] == '@') {
       std::string escaped = "@";
@@ -324,6 +327,8 @@ class TomlWriter {
     }
     return key(k);
   }
+
+ private:
   bool counted() { return ++values_ <= ConfigFile::MAX_VALUES; }
 
   size_t values_ = 0;
@@ -505,6 +510,29 @@ std::optional<std::string> ConfigFile::to_toml() const {
   } catch (...) {
     return std::nullopt;
   }
+}
+
+bool ConfigFile::write_value_text(std::string& out, const Value& value, int depth, size_t& values) {
+  TomlWriter w(values);
+  w.out = std::move(out);
+  bool ok = false;
+  try {
+    ok = w.value(value, depth);
+  } catch (...) {
+    ok = false;
+  }
+  out = std::move(w.out);
+  values = w.values();
+  return ok;
+}
+
+bool ConfigFile::write_key_text(std::string& out, std::string_view key, size_t& values) {
+  TomlWriter w(values);
+  w.out = std::move(out);
+  const bool ok = w.escaped_key(key);
+  out = std::move(w.out);
+  values = w.values();
+  return ok;
 }
 
 bool ConfigFile::save(const std::string& path) const {

@@ -64,6 +64,15 @@ class ConfigFile {
   // The text save() writes, or nullopt when the store cannot be written.
   std::optional<std::string> to_toml() const;
 
+  // Pieces of that text, for a writer that keeps the texts of values that did not change: a value as
+  // it stands after "key = " (`depth`: the arrays and dictionaries around it in the file, plus one
+  // when it is one itself), and a key of a section or dictionary. Each appends to `out` and adds
+  // what loading counts of it to `values` (false beyond MAX_VALUES); false (with `out` partly
+  // written) wherever save() would refuse the store. The caller keeps the whole text within
+  // MAX_FILE_BYTES.
+  static bool write_value_text(std::string& out, const Value& value, int depth, size_t& values);
+  static bool write_key_text(std::string& out, std::string_view key, size_t& values);
+
   // The stored value, or `def` when the section or key is missing.
   Value get_value(std::string_view section, std::string_view key, const Value& def = Value()) const;
   // Stores a copy. Unsigned integers above INT64_MAX become floats. A null erases the key.
