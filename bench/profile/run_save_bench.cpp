@@ -1,7 +1,8 @@
 // Run-save speed goals, on the build folder's file system, for one late-run record (95-floor map,
 // 45-card deck, full piles, a three-enemy party, 80 battle-log lines):
 //  - save_run_game and load_run_game each under 10 ms, and at most 2x the reference write (save) or
-//    read (load) of the same document through the same store;
+//    read (load) of the same document through the same store (a save is also timed after a node's
+//    changes and with a changed map, since unchanged values keep their texts);
 //  - the per-frame capture of a combat at rest at most 2 % of a 60 fps frame (0.33 ms), reported as
 //    a share of the frame and of that budget; the rebuild after an action is reported beside it;
 //  - save_meta_progression at most 1.5x the reference write of a document of its size.
@@ -79,6 +80,30 @@ void BM_SaveRunGame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(qv::save_run_game(run.g));
 }
 BENCHMARK(BM_SaveRunGame)->Unit(benchmark::kMillisecond);
+
+// A save keeps the texts of values that did not change, so the case above writes from kept texts
+// alone. What a node's save changes (gold, the path, the screen's row) and the worst case, a map
+// changed at every save, are written again.
+void BM_SaveRunGameAfterANode(benchmark::State& state) {
+  LateRun run;
+  for (auto _ : state) {
+    run.g.run.gold += 1;
+    run.g.run.current_row = (run.g.run.current_row + 1) % 95;
+    if (run.g.run.path_taken.size() >= 95) run.g.run.path_taken.clear();
+    run.g.run.path_taken.push_back(run.g.run.current_row);
+    benchmark::DoNotOptimize(qv::save_run_game(run.g));
+  }
+}
+BENCHMARK(BM_SaveRunGameAfterANode)->Unit(benchmark::kMillisecond);
+
+void BM_SaveRunGameWithANewMap(benchmark::State& state) {
+  LateRun run;
+  for (auto _ : state) {
+    run.g.run.tower_map[0][0]["x"] = run.g.run.tower_map[0][0]["x"].get<double>() + 0.001;
+    benchmark::DoNotOptimize(qv::save_run_game(run.g));
+  }
+}
+BENCHMARK(BM_SaveRunGameWithANewMap)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceWrite(benchmark::State& state) {
   LateRun run;

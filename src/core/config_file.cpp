@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <unordered_map>
@@ -150,6 +151,11 @@ bool from_node(const toml::node& n, int depth, Value& out) {
 }
 
 // ---- writing ---------------------------------------------------------------------------------
+//
+// The writer never produces a text that would not load: strings are checked for UTF-8 and escaped
+// as they are written, nesting is bounded as it is on loading, keys are bare only when ASCII letters,
+// digits, '_' and '-', and the counts and size that loading bounds are kept here too. Nothing else
+// in a written text can fail to parse, so the text is not parsed again.
 
 bool is_bare_key(std::string_view k) {
   return !k.empty() && std::all_of(k.begin(), k.end(), [](char c) {
@@ -157,105 +163,176 @@ bool is_bare_key(std::string_view k) {
   });
 }
 
-// A TOML basic string, escaped by toml++; false for text that is not UTF-8.
-bool write_string(std::string& out, std::string_view s) {
-  if (!utf8_valid(s)) return false;
-  std::ostringstream os;
-  os << toml::toml_formatter{toml::value<std::string>{std::string(s)},
-                             toml::format_flags::allow_unicode_strings};
-  out += os.str();
-  return true;
-}
+constexpr std::string_view CONTROL_ESCAPES[0x20] = {
+    "\\u0000", "\\u0001", "\\u0002", "\\u0003", "\\u0004", "\\u0005", "\\u0006", "\\u0007",
+    "\\b",     "\\t",     "\\n",     "\\u000B", "\\f",     "\\r",     "\\u000E", "\\u000F",
+    "\\u0010", "\\u0011", "\\u0012", "\\u0013", "\\u0014", "\\u0015", "\\u0016", "\\u0017",
+    "\\u0018", "\\u0019", "\\u001A", "\\u001B", "\\u001C", "\\u001D", "\\u001E", "\\u001F",
+};
 
-bool write_key(std::string& out, std::string_view k) {
-  if (is_bare_key(k)) {
-    out += k;
+class TomlWriter {
+ public:
+  explicit TomlWriter(size_t values = 0) : values_(values) {}
+
+  std::string out;
+
+  // A TOML basic string, escaped as toml++ escapes one (so files keep the text they always had):
+  // control characters, '"', '\\', DEL and the line separators U+0085, U+2028 and U+2029. False for
+  // text that is not UTF-8.
+  bool string(std::string_view s) {
+    if (!utf8_valid(s)) return false;
+    out += '"';
+    size_t plain = 0;  // start of the run not yet copied
+    for (size_t i = 0; i < s.size(); ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      std::string_view escape;
+      size_t length = 1;
+      if (c < 0x20) {
+        escape = CONTROL_ESCAPES[c];
+      } else if (c == '"') {
+        escape = "\\\"";
+      } else if (c == '\\') {
+        escape = "\\\\";
+      } else if (c == 0x7F) {
+        escape = "\\u007F";
+      } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85) {
+        escape = "\\u0085";
+        length = 2;
+      } else if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+                 (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xA8) {
+        escape = static_cast<unsigned char>(s[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+        length = 3;
+      } else {
+        continue;
+      }
+      out.append(s.substr(plain, i - plain));
+      out += escape;
+      i += length - 1;
+      plain = i + 1;
+    }
+    out.append(s.substr(plain));
+    out += '"';
     return true;
   }
-  return write_string(out, k);
-}
 
-void write_float(std::string& out, double d) {
-  // The shortest text that reads back as the same double (toml++ would write 17 digits).
-  std::string s = fmt::format("{}", d);
-  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-  out += s;
-}
+  // Every key part counts against MAX_VALUES, as loading counts it.
+  bool key(std::string_view k) {
+    if (!counted()) return false;
+    if (is_bare_key(k)) {
+      out += k;
+      return true;
+    }
+    return string(k);
+  }
 
-// `depth` counts the arrays and dictionaries around and including v.
-bool write_value(std::string& out, const Value& v, int depth) {
-  if (v.is_structured() && depth > ConfigFile::MAX_DEPTH) return false;
-  switch (v.type()) {
-    case Value::value_t::null:
-      out += "{ \"@null\" = true }";
-      return true;
-    case Value::value_t::boolean:
-      out += v.get<bool>() ? "true" : "false";
-      return true;
-    case Value::value_t::number_integer:
-      out += fmt::format("{}", v.get<int64_t>());
-      return true;
-    case Value::value_t::number_unsigned: {
-      uint64_t u = v.get<uint64_t>();
-      if (u <= uint64_t(std::numeric_limits<int64_t>::max()))
-        out += fmt::format("{}", u);
-      else
-        write_float(out, double(u));
-      return true;
-    }
-    case Value::value_t::number_float:
-      write_float(out, v.get<double>());
-      return true;
-    case Value::value_t::string:
-      return write_string(out, v.get_ref<const std::string&>());
-    case Value::value_t::binary: {
-      auto pair = as_int_pair(v);
-      if (!pair) return false;
-      out += fmt::format("{{ \"@pair\" = [{}, {}] }}", pair->x, pair->y);
-      return true;
-    }
-    case Value::value_t::array: {
-      out += '[';
-      bool first = true;
-      for (const Value& e : v) {
-        if (!first) out += ", ";
-        first = false;
-        if (!write_value(out, e, depth + 1)) return false;
-      }
-      out += ']';
-      return true;
-    }
-    case Value::value_t::object: {
-      if (v.empty()) {
-        out += "{}";
+  void floating(double d) {
+    // The shortest text that reads back as the same double (toml++ would write 17 digits).
+    const size_t from = out.size();
+    fmt::format_to(std::back_inserter(out), "{}", d);
+    if (std::string_view(out).substr(from).find_first_of(".eEn") == std::string_view::npos) out += ".0";
+  }
+
+  void integer(int64_t n) { fmt::format_to(std::back_inserter(out), "{}", n); }
+
+  // `depth` counts the arrays and dictionaries around and including v.
+  bool value(const Value& v, int depth) {
+    if (v.is_structured() && depth > ConfigFile::MAX_DEPTH) return false;
+    switch (v.type()) {
+      case Value::value_t::null:
+        out += "{ ";
+        if (!key("@null")) return false;
+        out += " = true }";
+        return true;
+      case Value::value_t::boolean:
+        out += v.get<bool>() ? "true" : "false";
+        return true;
+      case Value::value_t::number_integer:
+        integer(v.get<int64_t>());
+        return true;
+      case Value::value_t::number_unsigned: {
+        const uint64_t u = v.get<uint64_t>();
+        if (u <= uint64_t(std::numeric_limits<int64_t>::max()))
+          integer(int64_t(u));
+        else
+          floating(double(u));
         return true;
       }
-      out += "{ ";
-      bool first = true;
-      for (auto it = v.begin(); it != v.end(); ++it) {
-        if (!first) out += ", ";
-        first = false;
-        if (!write_key(out, escape_key(it.key()))) return false;
-        out += " = ";
-        if (!write_value(out, it.value(), depth + 1)) return false;
+      case Value::value_t::number_float:
+        floating(v.get<double>());
+        return true;
+      case Value::value_t::string:
+        return string(v.get_ref<const std::string&>());
+      case Value::value_t::binary: {
+        auto pair = as_int_pair(v);
+        if (!pair) return false;
+        out += "{ ";
+        if (!key("@pair") || !counted() || !counted()) return false;
+        fmt::format_to(std::back_inserter(out), " = [{}, {}] }}", pair->x, pair->y);
+        return true;
       }
-      out += " }";
-      return true;
+      case Value::value_t::array: {
+        out += '[';
+        bool first = true;
+        // The containers themselves: the value's own iterators cost more than the writing.
+        for (const Value& e : v.get_ref<const Value::array_t&>()) {
+          if (!first) out += ", ";
+          first = false;
+          if (!counted() || !value(e, depth + 1)) return false;
+        }
+        out += ']';
+        return true;
+      }
+      case Value::value_t::object: {
+        if (v.empty()) {
+          out += "{}";
+          return true;
+        }
+        out += "{ ";
+        bool first = true;
+        for (const auto& [k, e] : v.get_ref<const Value::object_t&>()) {
+          if (!first) out += ", ";
+          first = false;
+          if (!escaped_key(k)) return false;
+          out += " = ";
+          if (!value(e, depth + 1)) return false;
+        }
+        out += " }";
+        return true;
+      }
+      default:
+        return false;
     }
-    default:
-      return false;
   }
-}
 
-bool write_section_body(std::string& out, const Value& section) {
-  for (auto it = section.begin(); it != section.end(); ++it) {
-    if (!write_key(out, escape_key(it.key()))) return false;
-    out += " = ";
-    if (!write_value(out, it.value(), 1)) return false;
-    out += '\n';
+  bool section_body(const Value& section) {
+    for (const auto& [k, e] : section.get_ref<const Value::object_t&>()) {
+      if (!escaped_key(k)) return false;
+      out += " = ";
+      if (!value(e, 1)) return false;
+      out += '\n';
+    }
+    return true;
   }
-  return true;
-}
+
+  // Loading refuses more than these; a store holding more is not written.
+  bool within_limits() const { return out.size() <= ConfigFile::MAX_FILE_BYTES; }
+  size_t values() const { return values_; }
+
+  // A key of a dictionary or section, with the '@' escape.
+  bool escaped_key(std::string_view k) {
+    if (!k.empty() && k[0] == '@') {
+      std::string escaped = "@";
+      escaped += k;
+      return key(escaped);
+    }
+    return key(k);
+  }
+
+ private:
+  bool counted() { return ++values_ <= ConfigFile::MAX_VALUES; }
+
+  size_t values_ = 0;
+};
 
 // ---- storing ---------------------------------------------------------------------------------
 
@@ -276,9 +353,12 @@ bool normalize(Value& v, int depth) {
     case Value::value_t::discarded:
       return false;
     case Value::value_t::array:
-    case Value::value_t::object:
-      for (auto& e : v)
+      for (Value& e : v.get_ref<Value::array_t&>())
         if (!normalize(e, depth + 1)) return false;
+      return true;
+    case Value::value_t::object:
+      for (auto& entry : v.get_ref<Value::object_t&>())
+        if (!normalize(entry.second, depth + 1)) return false;
       return true;
     default:
       return true;
@@ -399,7 +479,7 @@ bool ConfigFile::parse(std::string_view text, std::string_view source_name) {
 
 std::optional<std::string> ConfigFile::to_toml() const {
   try {
-    std::string out;
+    TomlWriter w;
     if (auto it = data_.find(""); it != data_.end()) {
       // Loose keys stand before the first header, in the root table, unless one of them shares its
       // name with a section (a file with a [""] header can hold both): then they go under [""].
@@ -410,24 +490,49 @@ std::optional<std::string> ConfigFile::to_toml() const {
         const std::string written = escape_key(k.key());
         clash = !written.empty() && names.count(written);
       }
-      if (clash) out += "[\"\"]\n";
-      if (!write_section_body(out, *it)) return std::nullopt;
+      if (clash) {
+        w.out += '[';
+        if (!w.key("")) return std::nullopt;
+        w.out += "]\n";
+      }
+      if (!w.section_body(*it)) return std::nullopt;
     }
     for (auto it = data_.begin(); it != data_.end(); ++it) {
       if (it.key().empty()) continue;
-      if (!out.empty()) out += '\n';
-      out += '[';
-      if (!write_key(out, it.key())) return std::nullopt;
-      out += "]\n";
-      if (!write_section_body(out, it.value())) return std::nullopt;
+      if (!w.out.empty()) w.out += '\n';
+      w.out += '[';
+      if (!w.key(it.key())) return std::nullopt;
+      w.out += "]\n";
+      if (!w.section_body(it.value())) return std::nullopt;
     }
-    // Never write a file that would not load again.
-    ConfigFile check;
-    if (!out.empty() && !check.parse(out)) return std::nullopt;
-    return out;
+    if (!w.within_limits()) return std::nullopt;
+    return std::move(w.out);
   } catch (...) {
     return std::nullopt;
   }
+}
+
+bool ConfigFile::write_value_text(std::string& out, const Value& value, int depth, size_t& values) {
+  TomlWriter w(values);
+  w.out = std::move(out);
+  bool ok = false;
+  try {
+    ok = w.value(value, depth);
+  } catch (...) {
+    ok = false;
+  }
+  out = std::move(w.out);
+  values = w.values();
+  return ok;
+}
+
+bool ConfigFile::write_key_text(std::string& out, std::string_view key, size_t& values) {
+  TomlWriter w(values);
+  w.out = std::move(out);
+  const bool ok = w.escaped_key(key);
+  out = std::move(w.out);
+  values = w.values();
+  return ok;
 }
 
 bool ConfigFile::save(const std::string& path) const {
@@ -450,9 +555,16 @@ bool ConfigFile::set_value(std::string_view section, std::string_view key, const
     erase_section_key(section, key);
     return true;
   }
-  Value v = value;
-  if (!normalize(v, 1)) return false;
-  data_[std::string(section)][std::string(key)] = std::move(v);
+  return set_value(section, key, Value(value));
+}
+
+bool ConfigFile::set_value(std::string_view section, std::string_view key, Value&& value) {
+  if (value.is_null()) {
+    erase_section_key(section, key);
+    return true;
+  }
+  if (!normalize(value, 1)) return false;
+  data_[std::string(section)][std::string(key)] = std::move(value);
   return true;
 }
 

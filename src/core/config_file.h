@@ -11,8 +11,8 @@
 //
 // Order: sections and keys keep the order they were first set in (or the file's order after a
 // load), and save() writes them in that order, so a file a player edits reads in the game's order.
-// Scalars are formatted for TOML by toml++ (strings) or exactly (floats in their shortest form
-// that reads back to the same double).
+// Strings are escaped as toml++ escapes them, floats written in their shortest form that reads back
+// to the same double.
 //
 // Loading goes through a lexical check first (toml_scan.h) that keeps toml++ away from texts it
 // mishandles and bounds their nesting and size; any file the game writes passes it. Whatever loads
@@ -56,11 +56,22 @@ class ConfigFile {
   bool parse(std::string_view text, std::string_view source_name = "config");
 
   // Writes the whole store atomically (write_file_atomic); false leaves the old file untouched.
-  // A store that could not be read back (a string that is not UTF-8, nesting beyond MAX_DEPTH) is
-  // not written. An empty store writes a file holding one comment, which loads back as empty.
+  // A store that could not be read back (a string that is not UTF-8, nesting beyond MAX_DEPTH, more
+  // than MAX_VALUES values or MAX_FILE_BYTES of text) is not written: the writer checks each value
+  // as it writes it, so every text it gives loads again. An empty store writes a file holding one comment,
+  // which loads back as empty.
   bool save(const std::string& path) const;
   // The text save() writes, or nullopt when the store cannot be written.
   std::optional<std::string> to_toml() const;
+
+  // Pieces of that text, for a writer that keeps the texts of values that did not change: a value as
+  // it stands after "key = " (`depth`: the arrays and dictionaries around it in the file, plus one
+  // when it is one itself), and a key of a section or dictionary. Each appends to `out` and adds
+  // what loading counts of it to `values` (false beyond MAX_VALUES); false (with `out` partly
+  // written) wherever save() would refuse the store. The caller keeps the whole text within
+  // MAX_FILE_BYTES.
+  static bool write_value_text(std::string& out, const Value& value, int depth, size_t& values);
+  static bool write_key_text(std::string& out, std::string_view key, size_t& values);
 
   // The stored value, or `def` when the section or key is missing.
   Value get_value(std::string_view section, std::string_view key, const Value& def = Value()) const;
@@ -68,6 +79,8 @@ class ConfigFile {
   // Returns false (storing nothing) for a value that cannot be kept: a binary other than a pair,
   // or nesting deeper than MAX_DEPTH.
   bool set_value(std::string_view section, std::string_view key, const Value& value);
+  // The same, taking the value over instead of copying it.
+  bool set_value(std::string_view section, std::string_view key, Value&& value);
 
   bool has_section(std::string_view section) const;
   bool has_section_key(std::string_view section, std::string_view key) const;

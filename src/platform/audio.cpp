@@ -25,6 +25,7 @@ namespace qv {
 namespace {
 
 bool g_open = false;
+bool g_deviceless = false;  // see audio_set_deviceless
 std::vector<int> g_free_channels;
 int g_channel_count = 0;
 
@@ -152,7 +153,7 @@ bool open_with(const char* forced_driver) {
 }
 
 int take_channel() {
-  if (!g_open && !audio_open(!animations_available())) return -1;
+  if (!g_open && (g_deviceless || !audio_open(!animations_available()))) return -1;
   if (!g_free_channels.empty()) {
     const int ch = g_free_channels.back();
     g_free_channels.pop_back();
@@ -182,6 +183,7 @@ void halt_music() {
 
 bool audio_open(bool headless) {
   if (g_open) return true;
+  if (g_deviceless) return false;
   bool ok = false;
   if (!headless) {
     ok = open_with(nullptr);
@@ -217,6 +219,14 @@ void audio_close() {
 
 bool audio_is_open() {
   return g_open;
+}
+
+void audio_set_deviceless(bool deviceless) {
+  g_deviceless = deviceless;
+}
+
+bool audio_deviceless() {
+  return g_deviceless;
 }
 
 std::string audio_driver() {
@@ -504,6 +514,11 @@ Sound Sound::load(const std::string& path) {
     log_warning("Sound file could not be decoded: {} ({})", path, problem);
     return s;
   }
+  if (!g_open && g_deviceless) {
+    // Nothing to decode for: one silent frame stands for a file that passes the checks.
+    s.samples_ = std::make_shared<const std::vector<int16_t>>(size_t{AUDIO_CHANNELS}, int16_t{0});
+    return s;
+  }
   if (!g_open && !audio_open(!animations_available())) {
     log_warning("Sound file could not be decoded without an audio device: {}", path);
     return s;
@@ -708,12 +723,18 @@ std::shared_ptr<MusicTrack> MusicTrack::load(const std::string& path) {
     log_warning("Music file could not be loaded: {} ({})", path, problem);
     return nullptr;
   }
+  std::shared_ptr<MusicTrack> t(new MusicTrack());
+  t->path_ = path;
+  if (!g_open && g_deviceless) {
+    // A track that never plays: its player stays silent, the screens' music choice runs as ever.
+    t->wav_ = kind == SoundFileKind::wav;
+    t->ogg_ = kind == SoundFileKind::ogg;
+    return t;
+  }
   if (!g_open && !audio_open(!animations_available())) {
     log_warning("Music file could not be loaded without an audio device: {}", path);
     return nullptr;
   }
-  std::shared_ptr<MusicTrack> t(new MusicTrack());
-  t->path_ = path;
   if (wav.has_loop && wav.loop_end > wav.loop_begin) {
     const Sound whole = Sound::load(path);
     if (whole.empty()) return nullptr;

@@ -39,8 +39,16 @@ inline constexpr int AUDIO_CHANNELS = 2;
 // At or below this the gain is 0 (silence).
 inline constexpr double SILENT_DB = -80.0;
 
+// For a program that plays the game with no output at all (the run simulator): while set, no device
+// opens, not even the dummy one. A sound file that passes the file checks loads as one silent frame,
+// so whatever has a player with a device has one here too (and draws the same random numbers);
+// players and music tracks play nothing. A device already open stays as it is.
+void audio_set_deviceless(bool deviceless);
+bool audio_deviceless();
+
 // Opens the mixer once. `headless` uses the dummy driver; otherwise the default driver (or the one
-// SDL_AUDIODRIVER names) is tried first. False only when not even the dummy driver opens.
+// SDL_AUDIODRIVER names) is tried first. False only when not even the dummy driver opens, or while
+// deviceless.
 bool audio_open(bool headless);
 void audio_close();
 bool audio_is_open();

@@ -59,16 +59,17 @@ std::optional<std::string> read_id(const Value& rec, std::string_view key) {
 }
 
 void repair_texts(Value& v) {
+  // Walks the containers themselves: the value's own iterators cost more than the check.
   if (v.is_string()) {
     std::string& text = v.get_ref<std::string&>();
     if (!utf8_valid(text)) text = utf8_repair(text);
   } else if (v.is_array()) {
-    for (Value& e : v) repair_texts(e);
+    for (Value& e : v.get_ref<Value::array_t&>()) repair_texts(e);
   } else if (v.is_object()) {
     bool keys_valid = true;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-      keys_valid = keys_valid && utf8_valid(it.key());
-      repair_texts(it.value());
+    for (auto& [key, value] : v.get_ref<Value::object_t&>()) {
+      keys_valid = keys_valid && utf8_valid(key);
+      repair_texts(value);
     }
     if (keys_valid) return;
     Value out = Value::object();

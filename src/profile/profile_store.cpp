@@ -78,32 +78,53 @@ void note_newer_store(const std::string& path) {
   if (!path.empty()) newer_pending().insert(path);
 }
 
-bool write_store(const std::string& path, Value doc) {
+namespace {
+
+// What every write does first: the folder, and a newer build's file kept aside.
+bool begin_write(const std::string& path) {
   if (path.empty()) return false;
   if (!SavePaths::ensure_parent_directory(path)) {
     note_failure(path, "its folder could not be created");
     return false;
   }
   keep_newer_copy(path);
+  return true;
+}
+
+bool end_write(const std::string& path, bool written, int err) {
+  if (!written) {
+    note_failure(path, err ? std::strerror(err) : "the write failed");
+    return false;
+  }
+  failing().erase(path);
+  return true;
+}
+
+}  // namespace
+
+bool write_store(const std::string& path, Value doc) {
+  if (!begin_write(path)) return false;
   repair_texts(doc);
   ConfigFile cfg;
   for (auto section = doc.begin(); section != doc.end(); ++section) {
     if (!section.value().is_object()) continue;
     for (auto key = section.value().begin(); key != section.value().end(); ++key) {
-      if (!cfg.set_value(section.key(), key.key(), key.value())) {
+      if (!cfg.set_value(section.key(), key.key(), std::move(key.value()))) {
         note_failure(path, "a value could not be stored (" + section.key() + "/" + key.key() + ")");
         return false;
       }
     }
   }
   errno = 0;
-  if (!cfg.save(path)) {
-    const int err = errno;
-    note_failure(path, err ? std::strerror(err) : "the write failed");
-    return false;
-  }
-  failing().erase(path);
-  return true;
+  const bool written = cfg.save(path);
+  return end_write(path, written, errno);
+}
+
+bool write_store_text(const std::string& path, std::string_view text) {
+  if (!begin_write(path)) return false;
+  errno = 0;
+  const bool written = write_file_atomic(path, text);
+  return end_write(path, written, errno);
 }
 
 void reset_store_notes_for_testing() {

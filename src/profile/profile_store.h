@@ -29,6 +29,8 @@ void note_newer_store(const std::string& path);
 // the folder is ensured, texts are made valid UTF-8, a newer build's file is kept aside first. False
 // when nothing could be written; the first failure of a streak is logged.
 bool write_store(const std::string& path, Value doc);
+// The same for a text already made as the store makes it (valid UTF-8, loads back), written as it is.
+bool write_store_text(const std::string& path, std::string_view text);
 
 // Forgets the newer-file marks and failure streaks (tests that reuse paths).
 void reset_store_notes_for_testing();

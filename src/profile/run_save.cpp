@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -381,22 +382,37 @@ void restore_record(Game& g, const Value& rec, ReadNotes& notes) {
 
 }  // namespace
 
-Value build_run_save_record(const Game& g) {
-  Value rec = Value::object();
-  rec["version"] = RUN_SAVE_VERSION;
-  rec["screen"] = std::string(screen_id_name(g.shell.current_screen));
+namespace {
+
+// Every entry of the record in its order, as (key, field): the one list both the record and the
+// kept-text writer read.
+template <class F>
+void visit_run_save_record(const Game& g, F&& put) {
+  put("version", RUN_SAVE_VERSION);
+  put("screen", std::string(screen_id_name(g.shell.current_screen)));
   visit_fields(g.run, [&](std::string_view name, const auto& field, FieldInfo info) {
     if (!info.saved) return;
-    rec[std::string(name)] = to_record(field);
-    if (name == "selected_buff_id") rec["selected_talent_id"] = g.run.selected_buff_id;
-    if (name == "selected_difficulty") rec["rng_state"] = std::bit_cast<int64_t>(g.shell.rng.state());
+    put(name, field);
+    if (name == "selected_buff_id") put("selected_talent_id", g.run.selected_buff_id);
+    if (name == "selected_difficulty") put("rng_state", std::bit_cast<int64_t>(g.shell.rng.state()));
   });
   visit_fields(g.combat, [&](std::string_view name, const auto& field, FieldInfo info) {
     if (!info.saved) return;
-    rec[std::string(name)] = to_record(field);
-    if (name == "battle_log") rec["battle_log_language"] = g.settings.language;
+    put(name, field);
+    if (name == "battle_log") put("battle_log_language", g.settings.language);
   });
-  rec["swordsman_guard_ready"] = false;
+  put("swordsman_guard_ready", false);
+}
+
+}  // namespace
+
+Value build_run_save_record(const Game& g) {
+  Value rec = Value::object();
+  // Room for every key first: the record's entries hold constant keys, so growing it copies the
+  // values already in it (the whole map among them) instead of moving them.
+  rec.get_ref<Value::object_t&>().reserve(RUN_SAVE_KEY_COUNT);
+  visit_run_save_record(
+      g, [&](std::string_view key, const auto& field) { rec[std::string(key)] = to_record(field); });
   return rec;
 }
 
@@ -525,21 +541,158 @@ void capture_combat_rest_record(Game& g) {
   c.combat_rest_digest = digest;
 }
 
+namespace {
+
+// Equal to the last bit: what is equal here writes the same text (values_identical lets NaNs of
+// either sign meet, which are written apart).
+bool same_value(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Value::value_t::number_float:
+      return std::bit_cast<uint64_t>(a.get<double>()) == std::bit_cast<uint64_t>(b.get<double>());
+    case Value::value_t::array: {
+      const auto& x = a.get_ref<const Value::array_t&>();
+      const auto& y = b.get_ref<const Value::array_t&>();
+      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), same_value);
+    }
+    case Value::value_t::object: {
+      const auto& x = a.get_ref<const Value::object_t&>();
+      const auto& y = b.get_ref<const Value::object_t&>();
+      return x.size() == y.size() &&
+             std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
+               return p.first == q.first && same_value(p.second, q.second);
+             });
+    }
+    default:
+      return a == b;
+  }
+}
+
+bool same_field(const Value& field, const Value& kept) {
+  return same_value(field, kept);
+}
+bool same_field(const std::vector<Value>& field, const Value& kept) {
+  if (!kept.is_array()) return false;
+  const auto& k = kept.get_ref<const Value::array_t&>();
+  return field.size() == k.size() && std::equal(field.begin(), field.end(), k.begin(), same_value);
+}
+template <class T>
+bool same_field(const T& field, const Value& kept) {
+  return same_value(to_record(field), kept);
+}
+
+// The run save's text, made as the store makes it, from texts kept per key: most of a record (the
+// map above all) is the same from one save to the next, so only what changed is copied and written
+// again. A key's text is reused only when its value is equal to the last bit to the one it was made
+// from.
+class RunSaveText {
+ public:
+  // False when a value cannot be written as it stands (the store's own path then repairs or refuses).
+  template <class T>
+  bool put(std::string_view key, const T& field) {
+    if (next_ == kept_.size()) kept_.emplace_back();
+    Kept& k = kept_[next_++];
+    if (k.key != key || !k.valid || !same_field(field, k.value)) {
+      k = Kept{};
+      k.key = std::string(key);
+      k.value = to_record(field);
+      if (!ConfigFile::write_key_text(k.key_text, k.key, k.values) ||
+          !ConfigFile::write_value_text(k.text, k.value, 2, k.values))
+        return false;
+      k.valid = true;
+    }
+    return true;
+  }
+
+  // The whole text of a store holding the record at run/data, or nullopt past the store's bounds.
+  std::optional<std::string> text() {
+    kept_.resize(next_);
+    std::string out = "[run]\ndata = ";
+    size_t values = 2;  // the section and its key
+    size_t size = out.size() + 4;
+    for (const Kept& k : kept_) {
+      values += k.values;
+      size += k.key_text.size() + k.text.size() + 5;
+    }
+    if (values > ConfigFile::MAX_VALUES) return std::nullopt;
+    out.reserve(size);
+    if (kept_.empty()) {
+      out += "{}\n";
+      return out;
+    }
+    out += "{ ";
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += kept_[i].key_text;
+      out += " = ";
+      out += kept_[i].text;
+    }
+    out += " }\n";
+    if (out.size() > ConfigFile::MAX_FILE_BYTES) return std::nullopt;
+    return out;
+  }
+
+  // Starts a record for `path`; the texts kept for another file are dropped.
+  void begin(const std::string& path) {
+    if (path != path_) {
+      kept_.clear();
+      path_ = path;
+    }
+    next_ = 0;
+  }
+  // After a record that could not be written this way, nothing kept is trusted.
+  void forget() { kept_.clear(); }
+
+ private:
+  struct Kept {
+    std::string key;
+    Value value;  // as it was when `text` was made
+    std::string key_text;
+    std::string text;
+    size_t values = 0;  // what loading counts of the key and the value
+    bool valid = false;
+  };
+  std::string path_;
+  std::vector<Kept> kept_;
+  size_t next_ = 0;
+};
+
+RunSaveText& run_save_text() {
+  thread_local RunSaveText kept;
+  return kept;
+}
+
+}  // namespace
+
 bool save_run_game(Game& g) {
   if (is_multiplayer(g) || !g.run.run_active || outside_run(g.shell.current_screen)) return false;
   const std::string& path = g.save_paths.run;
   if (path.empty()) return false;
-  Value rec;
-  if (g.shell.current_screen == ScreenId::combat && !combat_at_rest(g) &&
-      g.combat.combat_rest_record.is_object() && !g.combat.combat_rest_record.empty()) {
-    rec = g.combat.combat_rest_record;
-  } else {
-    if (g.shell.current_screen == ScreenId::combat) {
-      if (!enemy_party_matches_active(g)) reset_enemy_party_to_active(g);
-      store_enemy_party_member(g);
-    }
-    rec = build_run_save_record(g);
+  const bool from_rest_record = g.shell.current_screen == ScreenId::combat && !combat_at_rest(g) &&
+                                g.combat.combat_rest_record.is_object() &&
+                                !g.combat.combat_rest_record.empty();
+  if (!from_rest_record && g.shell.current_screen == ScreenId::combat) {
+    if (!enemy_party_matches_active(g)) reset_enemy_party_to_active(g);
+    store_enemy_party_member(g);
   }
+  RunSaveText& kept = run_save_text();
+  kept.begin(path);
+  bool writable = true;
+  if (from_rest_record) {
+    for (const auto& [key, value] : g.combat.combat_rest_record.get_ref<const Value::object_t&>())
+      if (writable) writable = kept.put(key, value);
+  } else {
+    visit_run_save_record(g, [&](std::string_view key, const auto& field) {
+      if (writable) writable = kept.put(key, field);
+    });
+  }
+  if (writable) {
+    if (auto text = kept.text()) return write_store_text(path, *text);
+  }
+  // A value the kept texts cannot take as it stands: the store repairs texts that are not UTF-8,
+  // or refuses the record and says why.
+  kept.forget();
+  Value rec = from_rest_record ? g.combat.combat_rest_record : build_run_save_record(g);
   Value doc = Value::object();
   doc["run"] = Value{{"data", std::move(rec)}};
   return write_store(path, std::move(doc));

@@ -5,10 +5,18 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <toml++/toml.h>
 
 #include "core/files.h"
+#include "core/rng.h"
+#include "core/utf8.h"
 #include "temp_dir.h"
 
 namespace qv {
@@ -463,6 +471,149 @@ TEST(ConfigFile, ManyKeysLoadInOrderAndRepeatedEscapedKeysKeepOnePlace) {
   ASSERT_TRUE(cfg.parse("[s]\n\"@x\" = 1\nb = 2\n\"@@x\" = 3\n")) << cfg.last_error();
   EXPECT_EQ(cfg.get_section_keys("s"), (std::vector<std::string>{"@x", "b"}));
   EXPECT_EQ(cfg.get_value("s", "@x"), 3);
+}
+
+// Strings are escaped by the store's own writer, which must keep the text toml++ used to write: every
+// code point, in runs of 512 per string, written as a value and as a key, reads the same as before
+// and reads back as itself.
+TEST(ConfigFile, StringsAreWrittenAsTomlPlusPlusWroteThem) {
+  auto toml_plus_plus = [](const std::string& s) {
+    std::ostringstream os;
+    os << toml::toml_formatter{toml::value<std::string>{s}, toml::format_flags::allow_unicode_strings};
+    return os.str();
+  };
+  for (char32_t first = 0; first <= 0x10FFFF; first += 512) {
+    std::string text;
+    for (char32_t cp = first; cp < first + 512 && cp <= 0x10FFFF; ++cp)
+      if (cp < 0xD800 || cp > 0xDFFF) utf8_append(text, cp);
+    if (text.empty()) continue;
+    SCOPED_TRACE(fmt::format("from U+{:04X}", static_cast<uint32_t>(first)));
+    ConfigFile cfg;
+    ASSERT_TRUE(cfg.set_value("s", "k", text));
+    ASSERT_TRUE(cfg.set_value("s", text, 1));
+    const std::string quoted = toml_plus_plus(text);
+    ASSERT_EQ(cfg.to_toml(), "[s]\nk = " + quoted + "\n" + quoted + " = 1\n");
+    ConfigFile back;
+    ASSERT_TRUE(back.parse(*cfg.to_toml())) << back.last_error();
+    EXPECT_EQ(back.get_value("s", "k"), text);
+    EXPECT_EQ(back.get_value("s", text), 1);
+  }
+}
+
+// What loading refuses, the writer refuses: a store at the value bound writes a file that loads, one
+// value more is not written and the old file stays. Pairs and nulls count as their tags are written.
+TEST(ConfigFile, AStoreBeyondTheLoadBoundsIsNeverWritten) {
+  struct Case {
+    const char* name;
+    Value element;
+    size_t values_each;  // counted in the text: the element, and its tag's key and numbers
+  };
+  const Case cases[] = {
+      {"integers", 7, 1},
+      {"pairs", int_pair_value(3, 4), 4},
+      {"nulls", nullptr, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The section header and the key count too.
+    const size_t fit = (ConfigFile::MAX_VALUES - 2) / c.values_each;
+    Value list = Value::array();
+    list.get_ref<Value::array_t&>().assign(fit, c.element);
+    test::TempDir dir;
+    const std::string path = dir.file("f.cfg");
+    ConfigFile cfg;
+    ASSERT_TRUE(cfg.set_value("s", "k", list));
+    ConfigFile back = reloaded(cfg, path);
+    EXPECT_EQ(back.get_value("s", "k").size(), fit);
+    const auto before = read_file(path);
+    list.push_back(c.element);
+    ASSERT_TRUE(cfg.set_value("s", "k", std::move(list)));
+    EXPECT_FALSE(cfg.to_toml());
+    EXPECT_FALSE(cfg.save(path));
+    EXPECT_EQ(read_file(path), before);
+  }
+
+  // A text longer than a file may be.
+  const std::string frame = "[s]\nk = \"\"\n";
+  std::string longest(ConfigFile::MAX_FILE_BYTES - frame.size(), 'x');
+  ConfigFile cfg;
+  ASSERT_TRUE(cfg.set_value("s", "k", longest));
+  test::TempDir dir;
+  EXPECT_EQ(reloaded(cfg, dir.file("long.cfg")).get_value("s", "k").get_ref<const std::string&>().size(),
+            longest.size());
+  longest += 'x';
+  ASSERT_TRUE(cfg.set_value("s", "k", std::move(longest)));
+  EXPECT_FALSE(cfg.to_toml());
+}
+
+// Random stores of every kind of value, keys and texts with every escape among them: each writes a
+// text that loads back to the same values and writes the same text again.
+TEST(ConfigFile, RandomStoresRoundTrip) {
+  Rng rng(20261231);
+  const char32_t awkward[] = {0,      '\t',   '\n',    '\r',     '"', '\\', 0x7F, 0x85,
+                              0x2028, 0x2029, '@',     '.',      '=', '#',  '[',  ' ',
+                              0xFEFF, 0x4E2D, 0x1F58C, 0x10FFFF, 'a', '_',  '-'};
+  auto text = [&] {
+    std::string s;
+    const int n = static_cast<int>(rng.randi_range(0, 6));
+    for (int i = 0; i < n; ++i)
+      utf8_append(s, awkward[rng.randi_range(0, static_cast<int64_t>(std::size(awkward)) - 1)]);
+    return s;
+  };
+  std::function<Value(int)> value = [&](int depth) -> Value {
+    switch (rng.randi_range(0, depth < 4 ? 9 : 7)) {
+      case 0:
+        return rng.randi_range(0, 1) == 1;
+      case 1:
+        return rng.randi_range(std::numeric_limits<int64_t>::min() / 2,
+                               std::numeric_limits<int64_t>::max() / 2);
+      case 2: {
+        const uint64_t bits = (uint64_t(rng.randi()) << 32) | rng.randi();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+      }
+      case 3:
+        return static_cast<double>(rng.randi_range(-1000, 1000)) / 8.0;
+      case 4:
+      case 5:
+        return text();
+      case 6:
+        return int_pair_value(rng.randi_range(-5, 5), rng.randi_range(-5, 5));
+      case 7:
+        return nullptr;
+      case 8: {
+        Value a = Value::array();
+        for (int64_t i = rng.randi_range(0, 4); i > 0; --i) a.push_back(value(depth + 1));
+        return a;
+      }
+      default: {
+        Value o = Value::object();
+        for (int64_t i = rng.randi_range(0, 4); i > 0; --i) o[text()] = value(depth + 1);
+        return o;
+      }
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    ConfigFile cfg;
+    for (int64_t i = rng.randi_range(1, 6); i > 0; --i) {
+      const std::string section = rng.randi_range(0, 3) == 0 ? std::string() : text();
+      Value v = value(1);
+      while (v.is_null()) v = value(1);  // a null would erase the key
+      ASSERT_TRUE(cfg.set_value(section, text(), v));
+    }
+    const auto written = cfg.to_toml();
+    ASSERT_TRUE(written) << cfg.data().dump();
+    ConfigFile back;
+    ASSERT_TRUE(back.parse(*written)) << back.last_error() << "\n" << *written;
+    // The loose section comes back first, wherever it was set.
+    Value expected = Value::object();
+    if (cfg.has_section("")) expected[""] = cfg.data()[""];
+    for (const auto& [name, section] : cfg.data().items())
+      if (!name.empty()) expected[name] = section;
+    EXPECT_TRUE(same(back.data(), expected)) << *written;
+    EXPECT_EQ(back.to_toml(), written);
+  }
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include "combat/enemy_party.h"
 #include "content/game_data.h"
+#include "core/config_file.h"
 #include "core/files.h"
 #include "expansion/new_character_data.h"
+#include "profile/profile_readers.h"
 #include "profile/run_save.h"
 #include "profile/save_paths.h"
 #include "profile_fixture.h"
@@ -640,6 +642,61 @@ TEST_F(RunSave, SavingInCombatPutsTheActiveEnemyBackIntoItsParty) {
   EXPECT_EQ(party[0]["enemy_id"], "lone");
   EXPECT_EQ(party[0]["party_token"], 2);
   EXPECT_EQ(party[0]["enemy_hp"], 6);
+}
+
+// A save writes from the texts it kept of values that did not change: each file is still exactly the
+// store's own text of the record, through changes the kept texts could miss (values equal under ==
+// that write apart: 0.0 and -0.0, 2 and 2.0), a text the store must repair, the rest record and a
+// second file. The game continued from the last one is the game that saved it.
+TEST_F(RunSave, EachSaveWritesTheStoresTextOfTheRecordAsTheRunChanges) {
+  full_run(*g);
+  auto store_text = [](Value rec) {
+    repair_texts(rec);
+    ConfigFile cfg;
+    EXPECT_TRUE(cfg.set_value("run", "data", std::move(rec)));
+    return cfg.to_toml().value_or("<refused>");
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Game&)> change;
+    bool from_rest_record = false;
+  };
+  const Case cases[] = {
+      {"first save", [](Game&) {}},
+      {"nothing changed", [](Game&) {}},
+      {"gold", [](Game& game) { game.run.gold += 7; }},
+      {"a map node", [](Game& game) { game.run.tower_map[0][0]["type"] = "rest"; }},
+      {"a zero", [](Game& game) { game.run.tower_map[0][0]["x"] = 0.0; }},
+      {"the zero's sign", [](Game& game) { game.run.tower_map[0][0]["x"] = -0.0; }},
+      {"an integer", [](Game& game) { game.combat.enemy["scale"] = 2; }},
+      {"the same as a float", [](Game& game) { game.combat.enemy["scale"] = 2.0; }},
+      {"a card more", [](Game& game) { game.run.deck.push_back(game.run.deck.front()); }},
+      {"a card upgraded", [](Game& game) { game.run.deck.back()["upgraded"] = true; }},
+      {"a text that is not UTF-8", [](Game& game) { game.combat.battle_log.push_back("bad \xff byte"); }},
+      {"the text mended", [](Game& game) { game.combat.battle_log.back() = "good"; }},
+      {"mid-action, from the rest record",
+       [](Game& game) {
+         game.hooks.capture_combat_rest_record(game);
+         game.combat.combat_animating = true;
+         game.combat.player_block += 40;
+       },
+       true},
+      {"at rest again", [](Game& game) { game.combat.combat_animating = false; }},
+      {"another file", [&](Game& game) { game.save_paths.run = (dir / "second_run.cfg").string(); }},
+      {"after the other file", [](Game& game) { game.run.gold -= 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(*g);
+    ASSERT_TRUE(save_run_game(*g));
+    const Value rec = c.from_rest_record ? g->combat.combat_rest_record : build_run_save_record(*g);
+    ASSERT_EQ(test::read_text(run_file()), store_text(rec));
+  }
+  test::ProfileGame other(dir);
+  other.game.save_paths.run = run_file();
+  other.game.settings.language = g->settings.language;
+  ASSERT_TRUE(load_run_game(other.game));
+  EXPECT_TRUE(values_identical(build_run_save_record(other.game), build_run_save_record(*g)));
 }
 
 TEST_F(RunSave, AFailedWriteKeepsTheOldFileWhole) {

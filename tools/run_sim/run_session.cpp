@@ -1,6 +1,7 @@
 #include "run_session.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <system_error>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include "combat_screen/card_queues.h"
 #include "combat_screen/combat_presentation.h"
 #include "front_end/front_end.h"
+#include "platform/audio.h"
 #include "platform/control.h"
 #include "profile/profile_services.h"
 #include "run/run_screens.h"
@@ -19,12 +21,24 @@ namespace qv::run_sim {
 
 namespace {
 
+// Where session folders go: memory when the system has it and TMPDIR names no other place. The
+// saves there are written whole and atomically like any save, flushes and renames included, and
+// go with the session, so a run need not wait on a disk for them.
+std::filesystem::path base_folder() {
+  std::error_code ec;
+  const char* chosen = std::getenv("TMPDIR");
+  if (!(chosen && *chosen) && std::filesystem::is_directory("/dev/shm", ec) &&
+      ::access("/dev/shm", W_OK | X_OK) == 0)
+    return "/dev/shm";
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path("/tmp") : base;
+}
+
 // A folder of its own per session, so parallel tests and the player's files never meet.
 std::filesystem::path make_folder() {
   static std::atomic<int64_t> counter{0};
   std::error_code ec;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
+  const std::filesystem::path base = base_folder();
   std::filesystem::path dir =
       base / ("quorvale-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
   std::filesystem::remove_all(dir, ec);
@@ -33,6 +47,14 @@ std::filesystem::path make_folder() {
 }
 
 }  // namespace
+
+RunSession::Deviceless::Deviceless() : before(audio_deviceless()) {
+  audio_set_deviceless(true);
+}
+
+RunSession::Deviceless::~Deviceless() {
+  audio_set_deviceless(before);
+}
 
 RunSession::RunSession() : folder_(make_folder()), game_(std::make_unique<Game>()) {
   Game& g = *game_;

@@ -1,7 +1,9 @@
 #pragma once
 // One headless game of the run simulator: the tree with a fake clock, the profile on a temporary
-// folder, every screen installed in layer order, and the frame pump the driver settles each step
-// with. The game outlives its tree.
+// folder (in memory where the system has one), every screen installed in layer order, and the frame pump the
+// driver settles each step with. The game outlives its tree. While a session lives, audio is deviceless: no
+// device opens, and sounds still have their players, so the game draws the random numbers it draws with
+// sound.
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +38,12 @@ class RunSession {
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
+  // First: the sounds the game loads while it starts find no device to open.
+  struct Deviceless {
+    bool before;
+    Deviceless();
+    ~Deviceless();
+  } deviceless_;
   ScopedAnimations animations_{false};
   FakeClock clock_;
   std::filesystem::path folder_;

@@ -8,8 +8,14 @@
 #include <set>
 #include <string>
 
+#include "front_end/run_start.h"
+#include "game/game.h"
+#include "platform/audio.h"
 #include "run_checks.h"
+#include "run_session.h"
 #include "run_sim.h"
+#include "shell/audio.h"
+#include "shell/audio_tables.h"
 
 namespace qv {
 namespace {
@@ -88,6 +94,42 @@ TEST(WholeRun, TheSameFlagsGiveTheSameDigest) {
   EXPECT_EQ(a.digest, b.digest);
   EXPECT_EQ(a.log, b.log);
   EXPECT_EQ(run_sim::result_line(plan, a), run_sim::result_line(plan, b));
+}
+
+// The simulator opens no audio device, not even the dummy one, yet each sound has a player exactly
+// when it has one with a device, so a run draws the random numbers a run with sound draws.
+TEST(WholeRun, ASessionOpensNoAudioDeviceAndKeepsEverySoundPlayer) {
+  audio_close();  // whatever an earlier test opened
+  struct Row {
+    SoundGroup group;
+    std::string_view kind;
+  };
+  std::vector<Row> rows;
+  for (const SfxRow& r : CARD_SFX_STREAM_PATHS) rows.push_back({SoundGroup::card, r.kind});
+  for (const SfxRow& r : UI_SFX_STREAM_PATHS) rows.push_back({SoundGroup::ui, r.kind});
+  for (const SfxRow& r : GAME_SFX_STREAM_PATHS) rows.push_back({SoundGroup::game, r.kind});
+  std::vector<bool> deviceless;
+  {
+    run_sim::RunSession session;
+    Game& g = session.game();
+    start_run_with_character(g, "witch");
+    ASSERT_TRUE(session.settle(2000));
+    for (const Row& r : rows) {
+      deviceless.push_back(shell_has_sound_player(g, r.group, r.kind));
+      shell_play_sound(g, r.group, r.kind, 1.1);
+    }
+    session.settle(60);
+    EXPECT_FALSE(audio_is_open());
+  }
+  EXPECT_FALSE(audio_deviceless()) << "the session leaves the process as it found it";
+  // The same questions with a device: the files themselves decoded.
+  Game with_device;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].kind);
+    EXPECT_TRUE(deviceless[i]);
+    EXPECT_EQ(shell_has_sound_player(with_device, rows[i].group, rows[i].kind), deviceless[i]);
+  }
+  EXPECT_TRUE(audio_is_open());
 }
 
 // The deck rule the driver holds every press to, on small decks: each allowed change passes, and
