@@ -2,9 +2,9 @@
 // Sound through SDL_mixer: 48 kHz, S16, stereo, with no format changes allowed, so every decoded
 // sound is in one known format.
 //
-// The device always opens: headless runs use SDL's dummy driver, and a machine whose default
-// driver fails falls back to it with a warning. Files then still decode and players still "play"
-// (silently), because whether a sound has a player changes what the game does (its pitch draws
+// The device opens for every game (only a deviceless program, below, goes without): headless runs
+// use SDL's dummy driver, and a machine whose default driver fails falls back to it with a warning.
+// Files then still decode and players still "play" (silently), because whether a sound has a player changes what the game does (its pitch draws
 // from the run's random generator). While the system's driver is tried, ALSA's own error messages
 // go to the log at debug level, so a machine without a sound card shows only the fallback warning.
 //
