@@ -13,8 +13,8 @@
 //
 // Counters: `single_ms` and `coop_ms` (means of this thread's CPU time), `ratio` (their quotient,
 // the goal), `wall_ratio` (the same of wall time, which adds the co-op victory's run saves waiting
-// on the disk), `coop_frames`, the plays and turns of both, and `single_won`. A co-op fight that does not end
-// in a victory on every member with equal digests stops the run with an error.
+// on the disk), `coop_frames`, the plays and turns of both, and `single_won`. A co-op fight that
+// does not end in a victory on every member with equal digests stops the run with an error.
 //
 // For repeatable counts (one timed combat of each kind after the warm-up):
 //   valgrind --tool=callgrind --toggle-collect='*timed_single_combat*'
