@@ -347,7 +347,9 @@ bool LobbyClient::set_lobby_member_data(SteamId lobby, std::string_view key, std
   const LobbyCopy* copy = held(lobby);
   if (!connected() || !copy || !is_member(*copy, self_)) return false;
   auto mine = copy->member_data.find(self_);
-  if (!data_fits(mine == copy->member_data.end() ? Value::object() : mine->second, key, value)) return false;
+  // The held copy itself, not a copy of it: the ring of game messages makes it large.
+  static const Value none = Value::object();
+  if (!data_fits(mine == copy->member_data.end() ? none : mine->second, key, value)) return false;
   Value op = request("member_data");
   op["lobby"] = lobby;
   op["key"] = std::string(key);

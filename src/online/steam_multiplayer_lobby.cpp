@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <utility>
 
 #include "core/localization.h"
 #include "core/log.h"
@@ -843,7 +844,8 @@ void SteamMultiplayerService::on_lobby_data_update(const LobbyDataUpdate& cb) {
     if (owner != local_id_ && !validate_joined_lobby_game_version(false)) return;
     take_passed_members();
   }
-  refresh_members();
+  // A member's own data leaves the others' records as they are.
+  refresh_members(lobby_wide ? 0 : cb.member);
   if (!is_in_lobby()) return;
   check_lobby_game_state();
 }
@@ -904,9 +906,10 @@ void SteamMultiplayerService::request_lobby_refresh() {
   refresh_members();
 }
 
-void SteamMultiplayerService::refresh_members() {
+void SteamMultiplayerService::refresh_members(SteamId changed) {
   // 1
-  members.clear();
+  std::vector<LobbyMember> previous;
+  previous.swap(members);
   if (is_in_lobby() && api_) {
     // 2
     const SteamId previous_owner = lobby_owner_id;
@@ -915,6 +918,18 @@ void SteamMultiplayerService::refresh_members() {
     for (int i = 0; i < count; ++i) {
       const SteamId id = api_->get_lobby_member_by_index(lobby_id, i);
       if (id <= 0) continue;
+      // Another member's data changed: this one's record stands as it was read (every member's
+      // data goes through here too, once it is the one that changed).
+      if (changed != 0 && id != changed) {
+        auto kept = std::find_if(previous.begin(), previous.end(),
+                                 [id](const LobbyMember& p) { return p.steam_id == id; });
+        if (kept != previous.end()) {
+          LobbyMember m = *kept;
+          m.is_owner = id == lobby_owner_id;
+          members.push_back(std::move(m));
+          continue;
+        }
+      }
       LobbyMember m;
       m.steam_id = id;
       m.is_local = id == local_id_;
@@ -926,12 +941,10 @@ void SteamMultiplayerService::refresh_members() {
       m.game_version = trim_blanks(data(GAME_VERSION_KEY));
       const std::string character = data("character");
       m.character = valid_character(character) ? character : "witch";
-      Value rec = Value::object();
-      for (const char* key : {"floor", "hp", "max_hp", "block"}) rec[key] = data(key);
-      m.floor = wire_int(rec, "floor", 0);
-      m.hp = wire_int(rec, "hp", 0);
-      m.max_hp = wire_int(rec, "max_hp", 0);
-      m.block = wire_int(rec, "block", 0);
+      m.floor = wire_int_text(data("floor"));
+      m.hp = wire_int_text(data("hp"));
+      m.max_hp = wire_int_text(data("max_hp"));
+      m.block = wire_int_text(data("block"));
       m.screen = data("screen");
       m.turn_ready = data("turn_ready") == "true";
       m.defeated = data("defeated") == "true";
@@ -1034,9 +1047,14 @@ void SteamMultiplayerService::update_progress(const std::string& character, int6
   record["turn_ready"] = turn_ready;
   record["defeated"] = defeated;
   if (record == last_progress_) return;
-  last_progress_ = record;
+  // Only the keys that changed: every write reaches every member as a data update of its own.
+  const Value previous = std::exchange(last_progress_, record);
   for (auto it = record.begin(); it != record.end(); ++it) {
     const Value& v = it.value();
+    if (previous.is_object()) {
+      auto was = previous.find(it.key());
+      if (was != previous.end() && *was == v) continue;
+    }
     std::string text;
     if (v.is_boolean()) {
       text = v.get<bool>() ? "true" : "false";
@@ -1045,7 +1063,8 @@ void SteamMultiplayerService::update_progress(const std::string& character, int6
     } else {
       text = v.get<std::string>();
     }
-    set_member_data(it.key(), text);
+    // A refused write is tried again with the next change, whatever that change is.
+    if (!set_member_data(it.key(), text)) last_progress_ = Value();
   }
   refresh_members();
 }
@@ -1165,6 +1184,8 @@ void SteamMultiplayerService::on_lobby_chat_msg(const LobbyChatMsg& cb) {
 
 void SteamMultiplayerService::receive_control_message(SteamId sender, std::string_view text) {
   if (!is_in_lobby() || !api_ || text.empty() || sender <= 0) return;
+  // Our own game message coming back: delivered inside its send, so it is not even decoded.
+  if (sender == local_id_ && text.starts_with(OWN_GAME_ENVELOPE_PREFIX)) return;
   const std::optional<Value> message = decode_wire_message(text, MAX_CHAT_ENTRY_BYTES);
   if (!message) {
     log_debug("co-op: a lobby chat entry of {} did not decode; dropped", sender);

@@ -262,6 +262,8 @@ class SteamMultiplayerService : public Node {
   void process(double delta) override;
 
  private:
+  // How every game envelope this member sends begins once encoded ("type" is its first key).
+  static constexpr std::string_view OWN_GAME_ENVELOPE_PREFIX = R"({"type":"game",)";
   void start_service();
   void configure_backend(SteamApi* api, SteamId id, std::string persona);
   void bind_steam_callbacks();
@@ -269,7 +271,8 @@ class SteamMultiplayerService : public Node {
   void report_error(const std::string& message);
   void set_lobby_state(const std::string& state);
   void reset_lobby(bool emit_change = true);
-  void refresh_members();
+  // `changed` non-zero: only that member's data changed, so the others keep their records.
+  void refresh_members(SteamId changed = 0);
   void emit_members_changed_if_needed();
   void check_lobby_game_state();
   bool validate_joined_lobby_game_version(bool allow_pending);

@@ -184,7 +184,15 @@ void SteamMultiplayerService::deliver_game_envelope(SteamId sender, const Value&
   // 5 (the state is looked up again: a handler may have reset the lobby)
   auto it = receiving_.find(sender);
   if (it == receiving_.end() || sequence <= it->second.last_in_order) return;
-  it->second.pending[sequence] = envelope;
+  Receiving& r = it->second;
+  if (sequence == r.last_in_order + 1) {
+    // Next in order: handed on at once, without a stop in the pending set.
+    r.pending.erase(sequence);
+    r.last_in_order = sequence;
+    emit_game_envelope(sender, sequence, payload);
+  } else {
+    r.pending[sequence] = envelope;
+  }
   // 6
   flush_pending_game_envelopes(sender);
 }

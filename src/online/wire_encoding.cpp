@@ -30,7 +30,27 @@ Value json_safe_value(const Value& value) {
   return value;
 }
 
+namespace {
+
+// Whether json_safe_value would change anything: most messages carry no integer beyond 2^53 - 1,
+// and those are written as they are, without a converted copy.
+bool has_unsafe_integer(const Value& value) {
+  if (value.is_number_unsigned()) return value.get<uint64_t>() > static_cast<uint64_t>(MAX_SAFE_JSON_INTEGER);
+  if (value.is_number_integer()) {
+    const int64_t n = value.get<int64_t>();
+    return n > MAX_SAFE_JSON_INTEGER || n < -MAX_SAFE_JSON_INTEGER;
+  }
+  if (value.is_array() || value.is_object()) {
+    for (const Value& v : value)
+      if (has_unsafe_integer(v)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string encode_wire_message(const Value& message) {
+  if (!has_unsafe_integer(message)) return message.dump(-1, ' ', false, Value::error_handler_t::replace);
   return json_safe_value(message).dump(-1, ' ', false, Value::error_handler_t::replace);
 }
 
@@ -84,7 +104,11 @@ int64_t wire_int(const Value& rec, std::string_view key, int64_t def) {
     return static_cast<int64_t>(d);
   }
   if (!v.is_string()) return def;
-  const std::string text = trim_blanks(v.get<std::string>());
+  return wire_int_text(v.get_ref<const std::string&>(), def);
+}
+
+int64_t wire_int_text(std::string_view raw, int64_t def) {
+  const std::string text = trim_blanks(raw);
   if (text.empty()) return def;
   const char* first = text.data();
   const char* last = text.data() + text.size();

@@ -27,6 +27,8 @@ int json_nesting_depth(std::string_view text);
 // An integer field from a number (reals truncated) or a decimal text; `def` when missing, of
 // another type, beyond the 64-bit range or not finite.
 int64_t wire_int(const Value& rec, std::string_view key, int64_t def = 0);
+// The same reading of a decimal text alone (blanks around it and a leading '+' allowed).
+int64_t wire_int_text(std::string_view text, int64_t def = 0);
 std::string wire_text(const Value& rec, std::string_view key, std::string_view def = {});
 bool wire_bool(const Value& rec, std::string_view key, bool def = false);
 // Blanks removed at both ends.

@@ -8,33 +8,16 @@
 
 #include "combat/combat_start.h"
 #include "support/coop_harness.h"
+#include "support/coop_party.h"
 #include "support/run_now.h"
 
 namespace qv::test {
 
 // A started co-op run of `n` witches (the first is the host), every member on its run pages.
 inline std::vector<CoopMember*> coop_party(CoopHarness& h, int n) {
-  CoopMember& host = h.add("host");
-  host.show(ScreenId::multiplayer_lobby);
-  EXPECT_TRUE(host.coop->create_public_lobby());
-  h.pump(4);
-  std::vector<CoopMember*> out = {&host};
-  for (int i = 1; i < n; ++i) {
-    CoopMember& g = h.add("guest" + std::to_string(i));
-    g.show(ScreenId::multiplayer_lobby);
-    EXPECT_TRUE(g.coop->join_lobby(host.coop->lobby_id));
-    h.pump(6);
-    out.push_back(&g);
-  }
-  for (CoopMember* m : out) m->coop->set_local_ready(true);
-  h.pump(4);
-  EXPECT_TRUE(host.coop->start_lobby_game());
-  EXPECT_TRUE(h.pump_until([&] {
-    for (CoopMember* m : out)
-      if (!m->game.run.run_active) return false;
-    return true;
-  }));
-  h.pump(4);
+  bool ok = false;
+  std::vector<CoopMember*> out = start_coop_party(h, n, ok);
+  EXPECT_TRUE(ok) << "the lobby or the run start failed";
   return out;
 }
 

@@ -20,6 +20,22 @@ TEST(WireEncoding, BigIntegersTravelAsTextAndReadBackExactly) {
   ASSERT_TRUE(back);
   EXPECT_EQ(wire_int(*back, "seed"), 9007199254740993);
   EXPECT_EQ(wire_int((*back)["members"][0], "steam_id"), 76561197960265729);
+
+  // A single big integer anywhere, however deep, still makes the whole message safe.
+  struct Case {
+    const char* name;
+    Value message;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"negative, in a list", Value{{"a", Value::array({1, int64_t{-9007199254740993}})}},
+       "\"-9007199254740993\""},
+      {"unsigned, three deep", Value{{"a", {{"b", {{"c", uint64_t{18446744073709551615ULL}}}}}}},
+       "\"18446744073709551615\""},
+      {"none", Value{{"a", Value::array({int64_t{9007199254740991}, -3})}}, "[9007199254740991,-3]"},
+  };
+  for (const Case& k : cases)
+    EXPECT_NE(encode_wire_message(k.message).find(k.text), std::string::npos) << k.name;
 }
 
 TEST(WireEncoding, DecodingRefusesWhatItCannotTrust) {
