@@ -60,6 +60,7 @@ void accept_combat_begin(Game& g, const Value& payload) {
 
 // How a row of the dispatcher decides whether a message counts.
 enum class Accept {
+  any_member,         // every member (the sender check above is all)
   from_owner,         // the sender is the followed lobby owner
   host,               // this member is host
   host_syncing,       // this member is host, syncing and not started
@@ -110,10 +111,12 @@ constexpr DispatchRow DISPATCH_ROWS[] = {
        accept_multiplayer_card_unlock(g, s, p);
      }},
     // The rounds check sender and round themselves; the direction of each kind is held here as
-    // well, so no round kind from a guest ever reaches them as if the host had sent it.
+    // well, so no round kind from a guest ever reaches them as if the host had sent it. Round
+    // reports reach every member: each keeps those of the enemy half under way, as the host does,
+    // so a member that becomes host can still commit that round; only the host acts on them.
     {"turn_ready", Accept::host, handle_multiplayer_round_message},
     {"enemy_phase", Accept::from_owner, handle_multiplayer_round_message},
-    {"round_result", Accept::host, handle_multiplayer_round_message},
+    {"round_result", Accept::any_member, handle_multiplayer_round_message},
     {"round_commit", Accept::from_owner, handle_multiplayer_round_message},
     {"combat_defeat", Accept::from_owner, handle_multiplayer_round_message},
 };
@@ -122,6 +125,8 @@ bool accepted(const Game& g, const SteamMultiplayerService& s, SteamId sender, c
               Accept accept) {
   const MultiplayerState& m = g.multiplayer;
   switch (accept) {
+    case Accept::any_member:
+      return true;
     case Accept::from_owner:
       return multiplayer_sender_is_owner(s, sender);
     case Accept::host:

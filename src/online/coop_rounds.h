@@ -14,8 +14,8 @@ namespace qv {
 struct Game;
 class SteamMultiplayerService;
 
-// The round re-sends: one try every 0.7 s on a real-time one-shot timer, at most this many.
-inline constexpr double MULTIPLAYER_ROUND_RETRY_SECONDS = 0.7;
+// The round re-sends: one try every MULTIPLAYER_MESSAGE_RETRY_SECONDS (the card protocol's 0.7 s)
+// on a real-time one-shot timer, at most this many.
 inline constexpr int MULTIPLAYER_TURN_READY_RETRIES = 20;
 inline constexpr int MULTIPLAYER_ENEMY_PHASE_RETRIES = 24;
 inline constexpr int MULTIPLAYER_ROUND_RESULT_RETRIES = 24;
