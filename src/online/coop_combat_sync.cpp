@@ -58,6 +58,15 @@ void accept_combat_begin(Game& g, const Value& payload) {
   finish_multiplayer_combat_sync(g);
 }
 
+// The host grants and commits plays only once it has begun the combat, and each carries its enemy:
+// a member still waiting for combat_begin (or playing on alone after it) takes the first one as its
+// start, so a begin still on its way can no longer take the enemy back behind those plays.
+void begin_implied_by_card(Game& g, SteamMultiplayerService& s, const Value& payload) {
+  if (g.multiplayer.multiplayer_combat_authoritative_started || s.is_host()) return;
+  if (g.shell.current_screen != ScreenId::combat || !find_field(payload, "enemy_state")) return;
+  finish_multiplayer_combat_sync(g);
+}
+
 // How a row of the dispatcher decides whether a message counts.
 enum class Accept {
   any_member,         // every member (the sender check above is all)
@@ -89,11 +98,15 @@ constexpr DispatchRow DISPATCH_ROWS[] = {
     {"card_lock_request", Accept::host, host_queue_multiplayer_card_action},
     {"card_lock_grant", Accept::from_owner,
      [](Game& g, SteamMultiplayerService& s, SteamId, const Value& p) {
+       begin_implied_by_card(g, s, p);
+       close_multiplayer_round_implied_by_card(g, s, p);
        accept_multiplayer_card_grant(g, s, p);
      }},
     {"card_result", Accept::host, host_accept_multiplayer_card_result},
     {"card_commit", Accept::from_owner,
      [](Game& g, SteamMultiplayerService& s, SteamId, const Value& p) {
+       begin_implied_by_card(g, s, p);
+       close_multiplayer_round_implied_by_card(g, s, p);
        accept_multiplayer_card_commit(g, s, p);
      }},
     {"card_state_request", Accept::host,

@@ -9,6 +9,7 @@
 #include "combat/combat_outcome.h"
 #include "combat/combat_page.h"
 #include "combat/damage.h"
+#include "combat/enemy_party.h"
 #include "combat/resources.h"
 #include "combat/shared_enemy_state.h"
 #include "combat/turn_cycle.h"
@@ -216,6 +217,9 @@ void accept_round_commit(Game& g, SteamMultiplayerService& s, SteamId sender, co
     if (payload == last) return;
     // Another commit of it comes only from a new host that missed the first and lacked the report
     // its predecessor chose: every member goes on from the new host's enemy, without a second turn.
+    // Not once a later step has moved the enemy on (the new host's plays may overtake its commit).
+    const Value* taken = payload_record(last, "enemy_state");
+    if (!taken || capture_shared_enemy_state(g) != *taken) return;
     m.multiplayer_last_round_commit_payload = payload;
     if (multiplayer_flag(payload, "all_defeated") || multiplayer_flag(payload, "enemy_defeated")) {
       accept_multiplayer_round_commit(g, payload);
@@ -233,6 +237,34 @@ void accept_round_commit(Game& g, SteamMultiplayerService& s, SteamId sender, co
   Value report = kept_for(m.multiplayer_round_result_payload, round) ? m.multiplayer_round_result_payload
                                                                      : Value::object();
   accept_multiplayer_round_commit(g, payload);
+  if (kept(report)) m.multiplayer_round_result_payload = std::move(report);
+}
+
+// A card grant or commit of a play this member has not logged, from the owner, while this member is
+// in an enemy half: the owner has committed that round. It grants nothing during its enemy half,
+// and every play of the round's first half reached this member before the enemy phase did (game
+// messages arrive in order; card messages may only overtake). The round commit is still on its
+// way and would take the enemy back behind the plays since, so the round ends here on the play's
+// enemy, and the commit, once it comes, is of a round gone by.
+void close_round_implied_by_card(Game& g, SteamMultiplayerService& s, const Value& payload) {
+  MultiplayerState& m = g.multiplayer;
+  const int64_t round = m.multiplayer_round_number;
+  if (s.is_host() || round < 0 || !on_combat_screen(g)) return;
+  const Value* state = payload_record(payload, "enemy_state");
+  const int64_t owner = wire_int(payload, "owner_id", 0);
+  const int64_t request = wire_int(payload, "request_id", 0);
+  if (!state || owner <= 0 || request <= 0) return;
+  const std::string key = multiplayer_card_transaction_key(owner, request);
+  if (m.multiplayer_logged_card_actions.contains(key)) return;
+  if (m.multiplayer_cancelled_card_actions.is_object() && m.multiplayer_cancelled_card_actions.contains(key))
+    return;
+  Value commit = round_message(g, "round_commit", round);
+  commit["enemy_state"] = *state;
+  commit["all_defeated"] = false;
+  commit["enemy_defeated"] = false;
+  Value report = kept_for(m.multiplayer_round_result_payload, round) ? m.multiplayer_round_result_payload
+                                                                     : Value::object();
+  accept_multiplayer_round_commit(g, commit);
   if (kept(report)) m.multiplayer_round_result_payload = std::move(report);
 }
 
@@ -450,6 +482,10 @@ void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s) {
   commit["all_defeated"] = all_defeated;
   commit["enemy_defeated"] = c.enemy_hp <= 0;
   broadcast_kept(s, m.multiplayer_last_round_commit_payload, std::move(commit));
+}
+
+void close_multiplayer_round_implied_by_card(Game& g, SteamMultiplayerService& s, const Value& payload) {
+  close_round_implied_by_card(g, s, payload);
 }
 
 void resend_multiplayer_round_reports(Game& g, SteamMultiplayerService& s) {
