@@ -16,6 +16,8 @@ namespace qv {
 struct Game;
 class SteamMultiplayerService;
 
+// Every co-op combat message that is re-sent until answered (card results, round reports, the
+// enemy phase) waits this long between tries.
 inline constexpr double MULTIPLAYER_MESSAGE_RETRY_SECONDS = 0.7;
 inline constexpr int MULTIPLAYER_CARD_RESULT_RETRIES = 18;
 inline constexpr double MULTIPLAYER_WATCHDOG_SECONDS = 0.25;

@@ -58,8 +58,18 @@ void accept_combat_begin(Game& g, const Value& payload) {
   finish_multiplayer_combat_sync(g);
 }
 
+// The host grants and commits plays only once it has begun the combat, and each carries its enemy:
+// a member still waiting for combat_begin (or playing on alone after it) takes the first one as its
+// start, so a begin still on its way can no longer take the enemy back behind those plays.
+void begin_implied_by_card(Game& g, SteamMultiplayerService& s, const Value& payload) {
+  if (g.multiplayer.multiplayer_combat_authoritative_started || s.is_host()) return;
+  if (g.shell.current_screen != ScreenId::combat || !find_field(payload, "enemy_state")) return;
+  finish_multiplayer_combat_sync(g);
+}
+
 // How a row of the dispatcher decides whether a message counts.
 enum class Accept {
+  any_member,         // every member (the sender check above is all)
   from_owner,         // the sender is the followed lobby owner
   host,               // this member is host
   host_syncing,       // this member is host, syncing and not started
@@ -88,11 +98,15 @@ constexpr DispatchRow DISPATCH_ROWS[] = {
     {"card_lock_request", Accept::host, host_queue_multiplayer_card_action},
     {"card_lock_grant", Accept::from_owner,
      [](Game& g, SteamMultiplayerService& s, SteamId, const Value& p) {
+       begin_implied_by_card(g, s, p);
+       close_multiplayer_round_implied_by_card(g, s, p);
        accept_multiplayer_card_grant(g, s, p);
      }},
     {"card_result", Accept::host, host_accept_multiplayer_card_result},
     {"card_commit", Accept::from_owner,
      [](Game& g, SteamMultiplayerService& s, SteamId, const Value& p) {
+       begin_implied_by_card(g, s, p);
+       close_multiplayer_round_implied_by_card(g, s, p);
        accept_multiplayer_card_commit(g, s, p);
      }},
     {"card_state_request", Accept::host,
@@ -110,10 +124,12 @@ constexpr DispatchRow DISPATCH_ROWS[] = {
        accept_multiplayer_card_unlock(g, s, p);
      }},
     // The rounds check sender and round themselves; the direction of each kind is held here as
-    // well, so no round kind from a guest ever reaches them as if the host had sent it.
+    // well, so no round kind from a guest ever reaches them as if the host had sent it. Round
+    // reports reach every member: each keeps those of the enemy half under way, as the host does,
+    // so a member that becomes host can still commit that round; only the host acts on them.
     {"turn_ready", Accept::host, handle_multiplayer_round_message},
     {"enemy_phase", Accept::from_owner, handle_multiplayer_round_message},
-    {"round_result", Accept::host, handle_multiplayer_round_message},
+    {"round_result", Accept::any_member, handle_multiplayer_round_message},
     {"round_commit", Accept::from_owner, handle_multiplayer_round_message},
     {"combat_defeat", Accept::from_owner, handle_multiplayer_round_message},
 };
@@ -122,6 +138,8 @@ bool accepted(const Game& g, const SteamMultiplayerService& s, SteamId sender, c
               Accept accept) {
   const MultiplayerState& m = g.multiplayer;
   switch (accept) {
+    case Accept::any_member:
+      return true;
     case Accept::from_owner:
       return multiplayer_sender_is_owner(s, sender);
     case Accept::host:

@@ -9,10 +9,12 @@
 #include "combat/combat_outcome.h"
 #include "combat/combat_page.h"
 #include "combat/damage.h"
+#include "combat/enemy_party.h"
 #include "combat/resources.h"
 #include "combat/shared_enemy_state.h"
 #include "combat/turn_cycle.h"
 #include "game/game.h"
+#include "online/coop_card_transactions.h"
 #include "online/coop_combat_sync.h"
 #include "online/steam_multiplayer_service.h"
 #include "online/wire_encoding.h"
@@ -39,12 +41,6 @@ std::string member_key(SteamId id) {
   return std::to_string(id);
 }
 
-// "From the owner" is from a followed lobby owner: in a private room an owner that never passed
-// the password check is not followed (the lobby service leaves such a room).
-bool from_followed_owner(const SteamMultiplayerService& s, SteamId sender) {
-  return sender != 0 && sender == s.lobby_owner_id && s.sender_passed(sender);
-}
-
 bool on_combat_screen(const Game& g) {
   return g.shell.current_screen == ScreenId::combat;
 }
@@ -59,6 +55,11 @@ Value round_message(const Game& g, std::string_view kind, int64_t round) {
 
 bool kept(const Value& payload) {
   return payload.is_object() && !payload.empty();
+}
+
+// A kept message of round `round`.
+bool kept_for(const Value& payload, int64_t round) {
+  return round >= 0 && kept(payload) && multiplayer_int(payload, "round", -1) == round;
 }
 
 void push_progress(Game& g) {
@@ -107,7 +108,7 @@ void schedule_retry(Game& g, SteamMultiplayerService& s, Retry kind, int64_t rou
   TimerOptions options;
   options.kind = TimeKind::real;
   options.owner = &s;
-  auto timer = tree->create_timer(MULTIPLAYER_ROUND_RETRY_SECONDS, options);
+  auto timer = tree->create_timer(MULTIPLAYER_MESSAGE_RETRY_SECONDS, options);
   Game* game = &g;
   Ref<SteamMultiplayerService> ref(&s);
   timer->timeout.connect([game, ref, kind, round, tries_left, generation, combat_id] {
@@ -167,19 +168,30 @@ void host_accept_round_result(Game& g, SteamMultiplayerService& s, SteamId sende
     host_finalize_multiplayer_round(g, s);
 }
 
+// A member keeps the reports of the enemy half it is in, under their senders, as the host does: if
+// the host leaves right after its commit and the next owner is the member that missed it, the new
+// host commits that round again from the same reports, and so to the same enemy.
+void keep_round_report(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
+  MultiplayerState& m = g.multiplayer;
+  if (s.is_host() || !kept_for(payload, m.multiplayer_round_number)) return;
+  m.multiplayer_round_results[member_key(sender)] = payload;
+}
+
 // --- Every member ----------------------------------------------------------------------------------
 
 void accept_enemy_phase(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
-  if (!from_followed_owner(s, sender)) return;
+  if (!multiplayer_sender_is_owner(s, sender)) return;
   MultiplayerState& m = g.multiplayer;
   const int64_t round = multiplayer_int(payload, "round", -1);
   // A repeated enemy phase asks for the report again. This comes before the round check: the
   // member's own enemy round has already moved its `enemy_turn` on by the time it has a report.
-  if (round >= 0 && m.multiplayer_enemy_phase_started_round == round) {
-    if (kept(m.multiplayer_round_result_payload))
-      s.broadcast_game_message(Value(m.multiplayer_round_result_payload));
+  // A round this member has already seen committed, from a new host that missed the commit, is
+  // asked for the same way: the new host can then commit it as well.
+  if (kept_for(m.multiplayer_round_result_payload, round)) {
+    s.broadcast_game_message(Value(m.multiplayer_round_result_payload));
     return;
   }
+  if (round >= 0 && m.multiplayer_enemy_phase_started_round == round) return;
   if (round != g.combat.enemy_turn) return;
   m.multiplayer_enemy_phase_started_round = round;
   // Kept on every member, so a member that becomes host can send it again.
@@ -195,18 +207,69 @@ void accept_enemy_phase(Game& g, SteamMultiplayerService& s, SteamId sender, con
 }
 
 void accept_round_commit(Game& g, SteamMultiplayerService& s, SteamId sender, const Value& payload) {
-  if (!from_followed_owner(s, sender)) return;
+  if (!multiplayer_sender_is_owner(s, sender)) return;
   MultiplayerState& m = g.multiplayer;
   const int64_t round = multiplayer_int(payload, "round", -1);
   if (round < 0) return;
+  const Value& last = m.multiplayer_last_round_commit_payload;
+  if (kept_for(last, round) && round != m.multiplayer_round_number) {
+    // This member has taken the round's commit already; the same commit again changes nothing.
+    if (payload == last) return;
+    // Another commit of it comes only from a new host that missed the first and lacked the report
+    // its predecessor chose: every member goes on from the new host's enemy, without a second turn.
+    // Not once a later step has moved the enemy on (the new host's plays may overtake its commit).
+    const Value* taken = payload_record(last, "enemy_state");
+    if (!taken || capture_shared_enemy_state(g) != *taken) return;
+    m.multiplayer_last_round_commit_payload = payload;
+    if (multiplayer_flag(payload, "all_defeated") || multiplayer_flag(payload, "enemy_defeated")) {
+      accept_multiplayer_round_commit(g, payload);
+      return;
+    }
+    if (const Value* state = payload_record(payload, "enemy_state")) apply_shared_enemy_state(g, *state);
+    render_combat(g);
+    return;
+  }
   if (round != m.multiplayer_round_number && round != g.combat.enemy_turn) return;
   // Kept on every member, so a member that becomes host answers late reports with it.
   m.multiplayer_last_round_commit_payload = payload;
+  // The member's own report outlives the commit until its next one: a new host that missed this
+  // commit asks for it again.
+  Value report = kept_for(m.multiplayer_round_result_payload, round) ? m.multiplayer_round_result_payload
+                                                                     : Value::object();
   accept_multiplayer_round_commit(g, payload);
+  if (kept(report)) m.multiplayer_round_result_payload = std::move(report);
+}
+
+// A card grant or commit of a play this member has not logged, from the owner, while this member is
+// in an enemy half: the owner has committed that round. It grants nothing during its enemy half,
+// and every play of the round's first half reached this member before the enemy phase did (game
+// messages arrive in order; card messages may only overtake). The round commit is still on its
+// way and would take the enemy back behind the plays since, so the round ends here on the play's
+// enemy, and the commit, once it comes, is of a round gone by.
+void close_round_implied_by_card(Game& g, SteamMultiplayerService& s, const Value& payload) {
+  MultiplayerState& m = g.multiplayer;
+  const int64_t round = m.multiplayer_round_number;
+  if (s.is_host() || round < 0 || !on_combat_screen(g)) return;
+  const Value* state = payload_record(payload, "enemy_state");
+  const int64_t owner = wire_int(payload, "owner_id", 0);
+  const int64_t request = wire_int(payload, "request_id", 0);
+  if (!state || owner <= 0 || request <= 0) return;
+  const std::string key = multiplayer_card_transaction_key(owner, request);
+  if (m.multiplayer_logged_card_actions.contains(key)) return;
+  if (m.multiplayer_cancelled_card_actions.is_object() && m.multiplayer_cancelled_card_actions.contains(key))
+    return;
+  Value commit = round_message(g, "round_commit", round);
+  commit["enemy_state"] = *state;
+  commit["all_defeated"] = false;
+  commit["enemy_defeated"] = false;
+  Value report = kept_for(m.multiplayer_round_result_payload, round) ? m.multiplayer_round_result_payload
+                                                                     : Value::object();
+  accept_multiplayer_round_commit(g, commit);
+  if (kept(report)) m.multiplayer_round_result_payload = std::move(report);
 }
 
 void accept_combat_defeat(Game& g, SteamMultiplayerService& s, SteamId sender) {
-  if (!from_followed_owner(s, sender)) return;
+  if (!multiplayer_sender_is_owner(s, sender)) return;
   g.combat.combat_animating = false;
   render_ending(g, false);
 }
@@ -265,7 +328,11 @@ void handle_multiplayer_round_message(Game& g, SteamMultiplayerService& s, Steam
   } else if (kind == "enemy_phase") {
     accept_enemy_phase(g, s, sender, payload);
   } else if (kind == "round_result") {
-    host_accept_round_result(g, s, sender, payload);
+    if (s.is_host()) {
+      host_accept_round_result(g, s, sender, payload);
+    } else {
+      keep_round_report(g, s, sender, payload);
+    }
   } else if (kind == "round_commit") {
     accept_round_commit(g, s, sender, payload);
   } else if (kind == "combat_defeat") {
@@ -299,6 +366,8 @@ void host_try_begin_multiplayer_enemy_phase(Game& g, SteamMultiplayerService& s)
   }
   Value phase = round_message(g, "enemy_phase", round);
   phase["enemy_state"] = std::move(phase_state);
+  // The host that began the round: its report is the round's, also when another host commits it.
+  phase["owner_id"] = s.local_steam_id();
   broadcast_kept(s, m.multiplayer_enemy_phase_payload, std::move(phase));
   start_retry(g, s, Retry::enemy_phase, round, MULTIPLAYER_ENEMY_PHASE_RETRIES);
 }
@@ -310,7 +379,7 @@ Task<void> resolve_multiplayer_enemy_phase(Game& g, SteamMultiplayerService& s) 
   const int64_t combat_id = m.multiplayer_combat_id;
   // Only the enemy phase just accepted, once: a commit or another combat may have come between.
   if (round < 0 || m.multiplayer_enemy_phase_started_round != round ||
-      kept(m.multiplayer_round_result_payload) || !on_combat_screen(g))
+      kept_for(m.multiplayer_round_result_payload, round) || !on_combat_screen(g))
     co_return;
   Ref<SteamMultiplayerService> ref(&s);
   if (m.multiplayer_player_defeated || g.run.player_hp <= 0) {
@@ -369,15 +438,23 @@ void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s) {
   auto report_of = [&](SteamId id) -> const Value* { return payload_record(results, member_key(id)); };
   auto skipped = [](const Value* report) { return !report || multiplayer_flag(*report, "skipped"); };
 
-  bool all_defeated = true;
+  // The chosen report is the host's, unless it is skipped: then the first one not skipped in member
+  // order. The host is the one that began the round; a new host committing a round its
+  // predecessor began (and may have committed already) takes the same report when it has it.
   SteamId chosen = 0;
-  if (!skipped(report_of(s.local_steam_id()))) chosen = s.local_steam_id();
-  for (SteamId id : ids) {
-    const Value* report = report_of(id);
-    // A missing flag counts as defeated.
+  const SteamId began = wire_int(m.multiplayer_enemy_phase_payload, "owner_id", 0);
+  if (kept_for(m.multiplayer_enemy_phase_payload, round) && began > 0 && !skipped(report_of(began)))
+    chosen = began;
+  if (chosen == 0 && !skipped(report_of(s.local_steam_id()))) chosen = s.local_steam_id();
+  for (SteamId id : ids)
+    if (chosen == 0 && !skipped(report_of(id))) chosen = id;
+  // A missing flag counts as defeated.
+  bool all_defeated = true;
+  auto count_defeat = [&](const Value* report) {
     if (report && !multiplayer_flag(*report, "player_defeated", true)) all_defeated = false;
-    if (chosen == 0 && !skipped(report)) chosen = id;
-  }
+  };
+  for (SteamId id : ids) count_defeat(report_of(id));
+  if (std::find(ids.begin(), ids.end(), chosen) == ids.end()) count_defeat(report_of(chosen));
   if (chosen == 0) {
     s.broadcast_game_message(round_message(g, "combat_defeat", round));
     return;
@@ -407,6 +484,10 @@ void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s) {
   broadcast_kept(s, m.multiplayer_last_round_commit_payload, std::move(commit));
 }
 
+void close_multiplayer_round_implied_by_card(Game& g, SteamMultiplayerService& s, const Value& payload) {
+  close_round_implied_by_card(g, s, payload);
+}
+
 void resend_multiplayer_round_reports(Game& g, SteamMultiplayerService& s) {
   MultiplayerState& m = g.multiplayer;
   if (!on_combat_screen(g)) return;
@@ -422,8 +503,9 @@ void resend_multiplayer_round_reports(Game& g, SteamMultiplayerService& s) {
     s.broadcast_game_message(Value(m.multiplayer_turn_ready_payload));
     start_retry(g, s, Retry::turn_ready, round, MULTIPLAYER_TURN_READY_RETRIES);
   }
-  if (kept(m.multiplayer_round_result_payload)) {
-    const int64_t round = multiplayer_int(m.multiplayer_round_result_payload, "round", -1);
+  // Only the report of the enemy half under way: one of a committed round waits to be asked for.
+  if (kept_for(m.multiplayer_round_result_payload, m.multiplayer_round_number)) {
+    const int64_t round = m.multiplayer_round_number;
     s.broadcast_game_message(Value(m.multiplayer_round_result_payload));
     start_retry(g, s, Retry::round_result, round, MULTIPLAYER_ROUND_RESULT_RETRIES);
   }

@@ -14,8 +14,8 @@ namespace qv {
 struct Game;
 class SteamMultiplayerService;
 
-// The round re-sends: one try every 0.7 s on a real-time one-shot timer, at most this many.
-inline constexpr double MULTIPLAYER_ROUND_RETRY_SECONDS = 0.7;
+// The round re-sends: one try every MULTIPLAYER_MESSAGE_RETRY_SECONDS (the card protocol's 0.7 s)
+// on a real-time one-shot timer, at most this many.
 inline constexpr int MULTIPLAYER_TURN_READY_RETRIES = 20;
 inline constexpr int MULTIPLAYER_ENEMY_PHASE_RETRIES = 24;
 inline constexpr int MULTIPLAYER_ROUND_RESULT_RETRIES = 24;
@@ -30,6 +30,10 @@ void handle_multiplayer_round_message(Game& g, SteamMultiplayerService& s, Steam
 void host_try_begin_multiplayer_enemy_phase(Game& g, SteamMultiplayerService& s);
 // Host: merges the members' round reports and commits the round.
 void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s);
+// A card grant or commit of a play not yet logged here, from the owner, reaching a member still in
+// an enemy half: that round was committed (its commit is still on its way); the member ends it on
+// the play's enemy.
+void close_multiplayer_round_implied_by_card(Game& g, SteamMultiplayerService& s, const Value& payload);
 // A new host: every member re-sends its kept turn report and round report, and the new host its
 // accepted enemy phase, each with a fresh retry budget.
 void resend_multiplayer_round_reports(Game& g, SteamMultiplayerService& s);

@@ -11,6 +11,7 @@
 #include "online/coop_combat_fixture.h"
 #include "online/coop_combat_sync.h"
 #include "online/coop_session.h"
+#include "support/coop_bot.h"
 
 namespace qv::test {
 namespace {
@@ -204,6 +205,52 @@ TEST(CoopCombatSync, AGuestWithoutABeginPlaysOnAloneAndALateBeginStillApplies) {
   again["enemy_state"]["enemy_burn"] = 9;
   handle_multiplayer_combat_message(guest.game, *guest.coop, id(host), again);
   EXPECT_EQ(guest.game.combat.enemy_burn, 4);
+}
+
+// The host grants and commits plays only once it has begun, so its first play reaching a guest
+// that still waits for the begin (or plays on alone after it) stands for the begin: the guest goes
+// on from that play's enemy, and the begin, when it comes late, takes nothing back.
+TEST(CoopCombatSync, AHostPlayStandsForABeginStillOnItsWay) {
+  struct Case {
+    const char* name;
+    double wait;  // before the host plays
+  };
+  const Case cases[] = {{"while the guest waits", 0.2}, {"after the guest fell back", kSyncWindow + 0.5}};
+  for (const Case& k : cases) {
+    CoopHarness h;
+    std::vector<CoopMember*> p = party(h, 2);
+    CoopMember& host = *p[0];
+    CoopMember& guest = *p[1];
+    Value held;
+    lose_at(guest, [&](SteamId, const Value& m) {
+      if (!is_kind(m, "combat_begin")) return false;
+      held = m;
+      return true;
+    });
+    fight(host);
+    fight(guest);
+    ASSERT_TRUE(h.pump_until([&] { return started(host) && !host.game.combat.combat_animating; })) << k.name;
+    h.pump_seconds(k.wait);
+    ASSERT_FALSE(started(guest)) << k.name;
+    ASSERT_TRUE(held.is_object()) << k.name;
+
+    CoopBot bot(host, 3);
+    const std::vector<int64_t> cards = bot.affordable();
+    ASSERT_FALSE(cards.empty()) << k.name;
+    spawn(play_card(host.game, cards.front()));
+    const std::string key = std::to_string(id(host)) + ":1";
+    ASSERT_TRUE(h.pump_until([&] {
+      return guest.game.multiplayer.multiplayer_logged_card_actions.contains(key);
+    })) << k.name;
+    h.pump(3);
+    EXPECT_TRUE(started(guest)) << k.name;
+    EXPECT_FALSE(syncing(guest)) << k.name;
+    EXPECT_EQ(guest.game.multiplayer.multiplayer_sync_status, "") << k.name;
+    EXPECT_EQ(capture_shared_enemy_state(guest.game), capture_shared_enemy_state(host.game)) << k.name;
+
+    handle_multiplayer_combat_message(guest.game, *guest.coop, id(host), held);
+    EXPECT_EQ(capture_shared_enemy_state(guest.game), capture_shared_enemy_state(host.game)) << k.name;
+  }
 }
 
 // Who may start the combat: only the followed owner, only for this combat, only a member, and only

@@ -47,7 +47,7 @@ TEST(CoopRoundAuthority, HostKindsFromAGuestAreIgnoredEverywhere) {
   }
 }
 
-TEST(CoopRoundAuthority, AReportIsKeptOnlyUnderItsSenderAndOnlyByTheHost) {
+TEST(CoopRoundAuthority, AReportIsKeptOnlyUnderItsSender) {
   RoundParty p(3);
   CoopMember& host = p.host();
   CoopMember& a = *p.members[1];
@@ -87,7 +87,8 @@ TEST(CoopRoundAuthority, AReportIsKeptOnlyUnderItsSenderAndOnlyByTheHost) {
   p.h.pump(3);
   EXPECT_FALSE(results.contains(b_id));
   EXPECT_EQ(results.size(), 2u);
-  for (CoopMember* m : {&a, &b}) EXPECT_TRUE(m->game.multiplayer.multiplayer_round_results.empty());
+  // Members keep the reports too (for a host change), under the same rule.
+  for (CoopMember* m : {&a, &b}) EXPECT_FALSE(m->game.multiplayer.multiplayer_round_results.contains(b_id));
   // The host's re-sent enemy phase reaches B once its messages get through again.
   p.muted[&b].clear();
   ASSERT_TRUE(p.settle());

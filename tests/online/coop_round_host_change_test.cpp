@@ -52,6 +52,12 @@ TEST(CoopRoundHostChange, TheMembersLeftFinishTheRoundWithTheNewHost) {
       {"enemy half accepted by the other member only", enemy_half, {"enemy_phase"}, {}},
       {"enemy half accepted by none", enemy_half, {"enemy_phase"}, {"enemy_phase"}},
       {"round commit missed by one member", round_committed, {}, {"round_commit"}},
+      // The next host commits the round again from the reports it kept, to the same enemy.
+      {"round commit missed by the next host", round_committed, {"round_commit"}, {}},
+      {"round commit and the other's report missed by the next host",
+       round_committed,
+       {"round_commit", "round_result"},
+       {}},
   };
   for (const Case& k : cases) {
     RoundParty p(3);

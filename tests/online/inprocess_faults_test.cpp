@@ -8,6 +8,7 @@
 
 #include "conformance.h"
 #include "online/inprocess/inprocess_steam.h"
+#include "platform/clock.h"
 
 namespace qv::test {
 namespace {
@@ -104,6 +105,40 @@ TEST(InProcessFaults, DelayedCoalescedReplicationKeepsTheLatestValue) {
   p.pump(0.25);
   EXPECT_EQ(p.guest->get_lobby_data(p.lobby, "seed"), "5");
   EXPECT_EQ(p.guest_log->count<LobbyDataUpdate>(), 1u);
+}
+
+// The network's clock moves with the game's fake clock at every frame rate, so a delay of one
+// second lasts one second of game time, not a frame less.
+TEST(InProcessFaults, TheNetworkClockKeepsPaceWithTheGameClock) {
+  struct Case {
+    const char* name;
+    double step;
+    int steps;
+  };
+  const Case cases[] = {
+      {"60 fps for a minute", 1.0 / 60, 3600},
+      {"144 fps", 1.0 / 144, 1000},
+      {"30 fps", 1.0 / 30, 300},
+      {"a third of a second", 1.0 / 3, 30},
+  };
+  for (const Case& k : cases) {
+    FakeClock clock;
+    Pair p(8);
+    p.net.faults.delay = 1.0;
+    p.net.faults.delay_ms = 1000;
+    const uint64_t start = p.net.now_ms();
+    const uint64_t game_start = ticks_msec();
+    p.host->send_lobby_chat_msg(p.lobby, "late");
+    uint64_t arrived_at = 0;
+    for (int i = 0; i < k.steps; ++i) {
+      clock.advance_seconds(k.step);
+      p.pump(k.step);
+      ASSERT_EQ(p.net.now_ms() - start, ticks_msec() - game_start) << k.name << " step " << i;
+      if (arrived_at == 0 && !p.chat_seen_by_guest().empty()) arrived_at = ticks_msec() - game_start;
+    }
+    EXPECT_GE(arrived_at, 1000u) << k.name;
+    EXPECT_LT(static_cast<double>(arrived_at), 1000 + k.step * 1000 + 1) << k.name;
+  }
 }
 
 TEST(InProcessFaults, InjectedResults) {

@@ -178,7 +178,11 @@ void InProcessSteamNetwork::deliver(SteamId to, const Value& event) {
 }
 
 void InProcessSteamNetwork::advance(double seconds) {
-  if (std::isfinite(seconds) && seconds > 0) now_ms_ += static_cast<uint64_t>(std::llround(seconds * 1000.0));
+  // Kept in microseconds, rounded as the fake clock rounds: rounding each step to whole
+  // milliseconds ran a 60 fps frame (16.67 ms) as 17 ms, 2 % ahead of the game's clock.
+  if (std::isfinite(seconds) && seconds > 0)
+    now_us_ += static_cast<uint64_t>(std::min(seconds, 1e9) * 1e6 + 0.5);
+  now_ms_ = now_us_ / 1000;
   deliver_due();
 }
 

@@ -89,7 +89,8 @@ class InProcessSteamNetwork {
   std::map<SteamId, InProcessSteamApi*> members_;
   std::deque<Pending> pending_;
   uint64_t order_ = 0;
-  uint64_t now_ms_ = 0;
+  uint64_t now_us_ = 0;
+  uint64_t now_ms_ = 0;     // now_us_ in whole milliseconds
   SteamId submitting_ = 0;  // the writer of the op being handled (its own data echo is immediate)
 };
 
