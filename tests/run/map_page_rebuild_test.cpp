@@ -91,8 +91,10 @@ PageLook look_of(RunFixture& f) {
   return page;
 }
 
-// The same run on a second game whose kept board is dropped first: its page is built from nothing.
+// The same run on a second game, its page built from nothing: the board of its last page is taken
+// off by a teardown and dropped before the build.
 PageLook fresh_look_of(RunFixture& fresh, const Game& played) {
+  clear_screen(fresh.game);
   take_kept_control(fresh.game, MAP_BOARD_KEY);
   fresh.game.run = played.run;
   fresh.game.shell.controller_connected = played.shell.controller_connected;
