@@ -22,7 +22,14 @@ bool finite(Vec2 v) {
 }
 }  // namespace
 
-Control::Control(std::string name) : Node(std::move(name)) {}
+// The container a control is, or null.
+Container* Control::as_container() {
+  return is_container_ ? static_cast<Container*>(this) : nullptr;
+}
+
+Control::Control(std::string name) : Node(std::move(name)) {
+  is_control_ = true;
+}
 
 Control::~Control() {
   if (focus_owner_ref().get() == this) focus_owner_ref().reset();
@@ -30,7 +37,7 @@ Control::~Control() {
 
 Control* Control::parent_control() const {
   Node* p = get_parent();
-  return p ? p->as<Control>() : nullptr;
+  return p && p->is_control() ? static_cast<Control*>(p) : nullptr;
 }
 
 // --- Rect ----------------------------------------------------------------------------------------
@@ -50,7 +57,7 @@ void Control::apply_size(Vec2 s) {
   queue_redraw();
   on_resized();
   resized.emit();
-  if (auto* c = as<Container>()) c->queue_sort();
+  if (auto* c = as_container()) c->queue_sort();
 }
 
 void Control::set_size(Vec2 s) {
@@ -81,7 +88,7 @@ void Control::update_minimum_size() {
   apply_size(requested_size_);
   minimum_size_changed.emit();
   if (auto* parent = parent_control()) {
-    if (auto* c = parent->as<Container>()) c->queue_sort();
+    if (auto* c = parent->as_container()) c->queue_sort();
   }
 }
 
@@ -187,7 +194,7 @@ void Control::set_visible(bool v) {
   on_visibility_changed();
   visibility_changed.emit();
   if (auto* parent = parent_control()) {
-    if (auto* c = parent->as<Container>()) c->queue_sort();
+    if (auto* c = parent->as_container()) c->queue_sort();
   }
 }
 
@@ -304,7 +311,7 @@ void Control::add_theme_constant_override(std::string_view name, int value) {
   theme_.set_constant(name, value);
   queue_redraw();
   update_minimum_size();
-  if (auto* c = as<Container>()) c->queue_sort();
+  if (auto* c = as_container()) c->queue_sort();
 }
 void Control::add_theme_icon_override(std::string_view name, std::shared_ptr<const Image> icon) {
   theme_.set_icon(name, std::move(icon));
@@ -330,7 +337,7 @@ void Control::remove_theme_constant_override(std::string_view name) {
   if (theme_.remove_constant(name)) {
     queue_redraw();
     update_minimum_size();
-    if (auto* c = as<Container>()) c->queue_sort();
+    if (auto* c = as_container()) c->queue_sort();
   }
 }
 void Control::remove_theme_icon_override(std::string_view name) {
@@ -365,16 +372,16 @@ std::shared_ptr<const Image> Control::get_theme_icon(std::string_view name) cons
 
 void Control::enter_tree() {
   if (auto* parent = parent_control()) {
-    if (auto* c = parent->as<Container>()) c->queue_sort();
+    if (auto* c = parent->as_container()) c->queue_sort();
   }
-  if (auto* c = as<Container>()) c->queue_sort();
+  if (auto* c = as_container()) c->queue_sort();
 }
 
 void Control::exit_tree() {
   if (has_focus()) release_focus();
   if (hovered_) notify_hover(false);
   if (auto* parent = parent_control()) {
-    if (auto* c = parent->as<Container>()) c->queue_sort();
+    if (auto* c = parent->as_container()) c->queue_sort();
   }
 }
 

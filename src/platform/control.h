@@ -24,6 +24,7 @@
 namespace qv {
 
 class Canvas;       // platform/canvas.h
+class Container;    // platform/controls/container.h
 struct InputEvent;  // platform/input_event.h
 
 enum class MouseFilter {
@@ -235,7 +236,9 @@ class Control : public Node {
   virtual void on_disabled_changed() {}
   // The parent control, or nullptr when the parent is not a control.
   Control* parent_control() const;
+  Container* as_container();
   void touch_layout() { ++layout_version_; }
+  bool is_container_ = false;  // set by Container, so the hot paths need no cast
 
  private:
   void apply_size(Vec2 s);

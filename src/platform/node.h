@@ -168,6 +168,12 @@ class Node {
   Signal<> tree_entered;  // after enter_tree()
   Signal<> tree_exiting;  // before exit_tree()
 
+  // Whether the node is a Control, known without a cast (the tree's hot paths ask it per node).
+  bool is_control() const { return is_control_; }
+
+ protected:
+  bool is_control_ = false;  // set by Control
+
  private:
   friend class SceneTree;
 

@@ -179,6 +179,25 @@ std::shared_ptr<Tween> SceneTree::create_tween(const Node* bound) {
   return tween;
 }
 
+void SceneTree::end_waits_of(const Node* subtree) {
+  if (!subtree) return;
+  auto inside = [subtree](NodeHandle h) {
+    const Node* n = node_registry::resolve(h);
+    return n && (n == subtree || subtree->is_ancestor_of(n));
+  };
+  for (auto& t : timers_) {
+    if (t->is_pending() && t->has_owner_ && inside(t->owner_)) t->cancel();
+  }
+  std::erase_if(timers_, [](const std::shared_ptr<Timer>& t) { return !t->is_pending(); });
+  for (auto* list : {&tweens_, &new_tweens_}) {
+    for (auto& t : *list) {
+      if (t->is_valid() && t->is_bound() && inside(t->bound_node())) t->kill();
+    }
+    std::erase_if(*list, [](const std::shared_ptr<Tween>& t) { return !t->is_valid(); });
+  }
+  // Their waiters resume, cancelled, when the frame next drains its ready tasks.
+}
+
 // --- Awaitables --------------------------------------------------------------------------------
 
 bool NextFrameAwaiter::await_ready() {

@@ -72,6 +72,10 @@ class SceneTree {
   std::shared_ptr<Tween> create_tween(const Node* bound = nullptr);
   size_t active_timer_count() const { return timers_.size(); }
   size_t active_tween_count() const { return tweens_.size(); }
+  // Kills the tweens bound to `subtree` or a node below it and cancels the timers they own, as
+  // freeing the subtree would: for a subtree taken off the tree and kept, whose waits would
+  // otherwise never run again.
+  void end_waits_of(const Node* subtree);
 
   Scheduler& scheduler() { return scheduler_; }
 

@@ -226,6 +226,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   State state() const { return state_; }
   bool is_valid() const { return state_ == State::running; }
   bool is_bound() const { return bound_; }
+  // The node a bound tween belongs to (an empty handle when unbound).
+  NodeHandle bound_node() const { return bound_ ? node_ : NodeHandle{}; }
   int loops_done() const { return loops_done_; }
 
   // Emitted once when the last step of the last loop ends (before awaiting tasks resume).

@@ -22,12 +22,9 @@ constexpr std::array<std::string_view, 6> STYLE_STATES = {"normal",        "hove
 
 MapDiamondButton::MapDiamondButton() : Button("") {
   set_name("MapDiamondButton");
-}
-
-void MapDiamondButton::enter_tree() {
-  Button::enter_tree();
-  // The button draws only itself.
-  for (std::string_view state : STYLE_STATES) add_theme_style_override(state, Style(StyleEmpty{}));
+  // The button draws only itself. Set before it is sized or shown, so no least size or redraw is
+  // worked out six times over (a map builds hundreds of these), and kept when a kept board returns.
+  for (std::string_view state : STYLE_STATES) theme_overrides().set_style(state, Style(StyleEmpty{}));
 }
 
 void MapDiamondButton::on_focus_changed() {

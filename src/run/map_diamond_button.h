@@ -28,7 +28,6 @@ class MapDiamondButton : public Button {
 
   bool has_point(Vec2 local) const override;
   void draw(Canvas& canvas) override;
-  void enter_tree() override;
 
  protected:
   void on_focus_changed() override;

@@ -53,29 +53,78 @@ std::string map_subtitle(const Game& g) {
   return subtitle;
 }
 
-void add_map_node(Game& g, MapVoteController* vote, const std::vector<double>& offsets, int64_t row,
-                  int64_t col, const Rect2& rect, Control& board) {
+// The board of the map page: the route picture, the end marks and the node buttons, in map units.
+// It is kept through the teardowns, and while the tower map and the language stay the same the next
+// build takes it back and only sets each node's state again: the buttons, icons and their
+// connections stay, so a rebuild no longer makes and frees hundreds of controls.
+class MapBoard : public Control {
+ public:
+  MapBoard() : Control("MapBoard") {}
+
+  struct MapNode {
+    int64_t row = 0, col = 0;
+    std::string type;
+    Ref<MapDiamondButton> button;
+    Ref<InkCanvas> icon;
+    bool swaps_on_hover = false;  // available and not visited when the page was built
+  };
+
+  Value built_map;       // the tower map the board shows
+  std::string language;  // of its tooltips and marks
+  Ref<InkCanvas> picture;
+  std::vector<Ref<Control>> marks;
+  std::vector<MapNode> nodes;
+
+  // Whether `control` is a part the board built (not a marker or badge added on top).
+  bool built_part(const Control* control) const {
+    if (control == picture.get()) return true;
+    for (const Ref<Control>& m : marks)
+      if (m.get() == control) return true;
+    return false;
+  }
+};
+
+struct NodeState {
+  bool available = false;
+  bool visited = false;
+};
+
+NodeState node_state(const Game& g, const MapVoteController* vote, const TowerMapView& view, int64_t row,
+                     int64_t col) {
   const RunState& run = g.run;
-  const TowerMapView view(run.tower_map);
-  const Vec2 point = map_point(g, offsets, row, col, rect);
   const bool follows = (row == 0 && run.current_row == 0) ||
                        (row == run.current_row && row > 0 && view.has_node(row - 1, run.current_col) &&
                         view.links_to(row - 1, run.current_col, col));
-  const bool available = row == run.current_row && follows && !(vote && vote->committing);
-  const bool visited =
+  NodeState s;
+  s.available = row == run.current_row && follows && !(vote && vote->committing);
+  s.visited =
       row < static_cast<int64_t>(run.path_taken.size()) && run.path_taken[static_cast<size_t>(row)] == col;
+  return s;
+}
+
+std::string icon_variant(std::string_view type, const NodeState& s) {
+  const char* state = s.visited ? "visited" : s.available ? "available" : "available_hover";
+  return std::string(type) + "|" + state;
+}
+
+void add_map_node(Game& g, MapVoteController* vote, const TowerMapView& view,
+                  const std::vector<double>& offsets, int64_t row, int64_t col, const Rect2& rect,
+                  MapBoard& board) {
+  const RunState& run = g.run;
+  const Vec2 point = map_point(g, offsets, row, col, rect);
+  const NodeState s = node_state(g, vote, view, row, col);
   const std::string type = view.type(row, col);
 
   auto button = std::make_unique<MapDiamondButton>();
   button->accent = node_accent(type);
-  button->visited = visited;
-  button->available = available;
+  button->visited = s.visited;
+  button->available = s.available;
   button->boss = type == "boss";
   button->set_rect(Rect2(point - Vec2(31, 31), Vec2(MAP_NODE_BUTTON_SIZE, MAP_NODE_BUTTON_SIZE)));
   button->set_focus_mode(g.shell.controller_connected ? FocusMode::all : FocusMode::none);
   button->set_meta("map_node_type", type);
   button->set_tooltip_text(localize_text(g, map_node_name(type)));
-  button->set_disabled(!(available && !visited));
+  button->set_disabled(!(s.available && !s.visited));
   MapDiamondButton* made = board.add_child(std::move(button));
   Game* game = &g;
   made->pressed.connect([game, row, col] {
@@ -83,19 +132,58 @@ void add_map_node(Game& g, MapVoteController* vote, const std::vector<double>& o
   });
   if (vote && row == run.current_row) vote->buttons[col] = made;
 
-  const std::string state = visited ? "visited" : available ? "available" : "available_hover";
   auto icon = std::make_unique<InkCanvas>();
-  icon->setup("map_node", type + "|" + state);
+  icon->setup("map_node", icon_variant(type, s));
   icon->set_rect(Rect2(14, 14, 34, 34));
   InkCanvas* icon_made = made->add_child(std::move(icon));
-  if (available && !visited) {
-    const Ref<InkCanvas> icon_ref(icon_made);
-    made->mouse_entered.connect([icon_ref, type] {
-      if (InkCanvas* c = icon_ref.get()) c->set_variant(type + "|available_hover");
-    });
-    made->mouse_exited.connect([icon_ref, type] {
-      if (InkCanvas* c = icon_ref.get()) c->set_variant(type + "|available");
-    });
+
+  const size_t index = board.nodes.size();
+  board.nodes.push_back({row, col, type, made, icon_made, s.available && !s.visited});
+  // An available, unvisited node swaps its icon under the pointer. The handlers read the state the
+  // page was last built with, so a board taken back for a later page swaps only its new nodes.
+  const Ref<MapBoard> board_ref(&board);
+  made->mouse_entered.connect([board_ref, index] {
+    MapBoard* b = board_ref.get();
+    if (!b || index >= b->nodes.size() || !b->nodes[index].swaps_on_hover) return;
+    if (InkCanvas* c = b->nodes[index].icon.get()) c->set_variant(b->nodes[index].type + "|available_hover");
+  });
+  made->mouse_exited.connect([board_ref, index] {
+    MapBoard* b = board_ref.get();
+    if (!b || index >= b->nodes.size() || !b->nodes[index].swaps_on_hover) return;
+    if (InkCanvas* c = b->nodes[index].icon.get()) c->set_variant(b->nodes[index].type + "|available");
+  });
+}
+
+// A kept board shown again: what the vote added on top of it goes, then every node takes the state a
+// fresh build would give it.
+void restate_board(Game& g, MapVoteController* vote, const TowerMapView& view, MapBoard& board) {
+  for (Node* child : board.get_children()) {
+    auto* c = dynamic_cast<Control*>(child);
+    if (!c || board.built_part(c) || dynamic_cast<MapDiamondButton*>(c)) continue;
+    board.remove_child(c).reset();
+  }
+  const FocusMode focus = g.shell.controller_connected ? FocusMode::all : FocusMode::none;
+  for (MapBoard::MapNode& n : board.nodes) {
+    MapDiamondButton* b = n.button.get();
+    InkCanvas* icon = n.icon.get();
+    if (!b || !icon) continue;
+    for (Node* child : b->get_children()) {
+      if (child != icon && dynamic_cast<Control*>(child)) b->remove_child(child).reset();
+    }
+    const NodeState s = node_state(g, vote, view, n.row, n.col);
+    // Disabling drops a press still held when the page went.
+    b->set_disabled(true);
+    if (b->visited != s.visited || b->available != s.available) {
+      b->visited = s.visited;
+      b->available = s.available;
+      b->queue_redraw();
+    }
+    b->set_focus_mode(focus);
+    b->set_disabled(!(s.available && !s.visited));
+    if (vote && n.row == g.run.current_row) vote->buttons[n.col] = b;
+    const std::string variant = icon_variant(n.type, s);
+    if (icon->variant() != variant) icon->set_variant(variant);
+    n.swaps_on_hover = s.available && !s.visited;
   }
 }
 
@@ -191,37 +279,58 @@ void render_map(Game& g) {
   content->set_custom_minimum_size(content_size);
   content->set_size(content_size);
 
-  auto* board = content->make_child<Control>("MapBoard");
-  board->set_mouse_filter(MouseFilter::pass);
-  board->set_position(Vec2((MAP_CONTENT_WIDTH - static_cast<float>(MAP_CANVAS_WIDTH) * MAP_ZOOM) / 2.0f, 0));
-  board->set_size(Vec2(static_cast<float>(MAP_CANVAS_WIDTH), height));
-  board->set_scale(Vec2(MAP_ZOOM, MAP_ZOOM));
-
-  auto picture = std::make_unique<InkCanvas>();
-  picture->setup("map");
-  picture->set_rect(Rect2(0, 0, static_cast<float>(MAP_CANVAS_WIDTH), height));
-  Value offset_list = Value::array();
-  for (double o : offsets) offset_list.push_back(o);
-  picture->set_meta("row_offsets", std::move(offset_list));
+  const Rect2 board_rect(0, 0, static_cast<float>(MAP_CANVAS_WIDTH), height);
   Value path = Value::array();
   for (int64_t c : g.run.path_taken) path.push_back(c);
-  picture->set_map_state(g.run.tower_map, static_cast<int>(g.run.current_row),
-                         static_cast<int>(g.run.current_col), std::move(path));
-  board->add_child(std::move(picture));
+  std::unique_ptr<Control> kept = take_kept_control(g, MAP_BOARD_KEY);
+  auto* kept_board = dynamic_cast<MapBoard*>(kept.get());
+  MapBoard* board = nullptr;
+  if (kept_board && kept_board->built_map == g.run.tower_map && kept_board->language == g.settings.language) {
+    kept.release();
+    restate_board(g, vote, view, *kept_board);
+    if (InkCanvas* picture = kept_board->picture.get();
+        picture &&
+        (picture->active_row() != static_cast<int>(g.run.current_row) ||
+         picture->active_col() != static_cast<int>(g.run.current_col) || picture->reached() != path)) {
+      picture->set_map_state(g.run.tower_map, static_cast<int>(g.run.current_row),
+                             static_cast<int>(g.run.current_col), std::move(path));
+    }
+    board = content->add_child(std::unique_ptr<MapBoard>(kept_board));
+  } else {
+    kept.reset();
+    board = content->make_child<MapBoard>();
+    board->built_map = g.run.tower_map;
+    board->language = g.settings.language;
+    board->set_mouse_filter(MouseFilter::pass);
+    board->set_position(
+        Vec2((MAP_CONTENT_WIDTH - static_cast<float>(MAP_CANVAS_WIDTH) * MAP_ZOOM) / 2.0f, 0));
+    board->set_size(Vec2(static_cast<float>(MAP_CANVAS_WIDTH), height));
+    board->set_scale(Vec2(MAP_ZOOM, MAP_ZOOM));
 
-  // The board shows at 0.6, so its end marks are set at 14 / 0.6 in map units to read as 14 px on the
-  // page, in boxes grown about the same centres.
-  const int end_mark_size = static_cast<int>(std::lround(14.0f / MAP_ZOOM));
-  add_label(g, "塔顶", Rect2(Vec2(610, 9), Vec2(100, 44)), end_mark_size, Palette::MUTED, HAlign::center,
-            board);
-  add_label(g, "起点", Rect2(Vec2(610, height - 53), Vec2(100, 44)), end_mark_size, Palette::MUTED,
-            HAlign::center, board);
+    auto picture = std::make_unique<InkCanvas>();
+    picture->setup("map");
+    picture->set_rect(Rect2(0, 0, static_cast<float>(MAP_CANVAS_WIDTH), height));
+    Value offset_list = Value::array();
+    for (double o : offsets) offset_list.push_back(o);
+    picture->set_meta("row_offsets", std::move(offset_list));
+    picture->set_map_state(g.run.tower_map, static_cast<int>(g.run.current_row),
+                           static_cast<int>(g.run.current_col), std::move(path));
+    board->picture = board->add_child(std::move(picture));
 
-  const Rect2 board_rect(0, 0, static_cast<float>(MAP_CANVAS_WIDTH), height);
-  for (int64_t row = 0; row < rows; ++row) {
-    for (int64_t col = 0; col < view.node_count(row); ++col)
-      add_map_node(g, vote, offsets, row, col, board_rect, *board);
+    // The board shows at 0.6, so its end marks are set at 14 / 0.6 in map units to read as 14 px on
+    // the page, in boxes grown about the same centres.
+    const int end_mark_size = static_cast<int>(std::lround(14.0f / MAP_ZOOM));
+    board->marks.emplace_back(add_label(g, "塔顶", Rect2(Vec2(610, 9), Vec2(100, 44)), end_mark_size,
+                                        Palette::MUTED, HAlign::center, board));
+    board->marks.emplace_back(add_label(g, "起点", Rect2(Vec2(610, height - 53), Vec2(100, 44)),
+                                        end_mark_size, Palette::MUTED, HAlign::center, board));
+
+    for (int64_t row = 0; row < rows; ++row) {
+      for (int64_t col = 0; col < view.node_count(row); ++col)
+        add_map_node(g, vote, view, offsets, row, col, board_rect, *board);
+    }
   }
+  keep_through_teardown(g, MAP_BOARD_KEY, *board);
   Game* game = &g;
   root->call_deferred([game] { scroll_map_to_current(*game); });
 

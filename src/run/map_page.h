@@ -18,6 +18,8 @@ inline constexpr float MAP_BOARD_MARGIN = 56.0f;  // row 0 above the board's bot
 inline constexpr float MAP_CONTENT_WIDTH = 726.0f;
 inline constexpr Rect2 MAP_SCROLL_RECT{276, 108, 750, 524};
 inline constexpr float MAP_NODE_BUTTON_SIZE = 62.0f;
+// The map page keeps its board through the teardowns under this key (shell/screens.h).
+inline constexpr std::string_view MAP_BOARD_KEY = "map_board";
 
 void render_map(Game& g);
 // The centre of node (row, col) on a board rect, from the row offsets and the stored x: the same

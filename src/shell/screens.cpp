@@ -1,5 +1,7 @@
 #include "shell/screens.h"
 
+#include <map>
+
 #include "content/game_data.h"
 #include "core/config_file.h"
 #include "core/files.h"
@@ -17,9 +19,46 @@ namespace qv {
 
 namespace {
 
+// The root's child that holds the controls pages keep through their teardowns: the ones to take
+// off the tree at the next teardown, and the ones taken off, waiting for their page.
+class KeptControls : public Node {
+ public:
+  KeptControls() : Node("KeptControls") {}
+  std::map<std::string, Ref<Control>, std::less<>> to_keep;
+  std::map<std::string, std::unique_ptr<Control>, std::less<>> kept;
+};
+
+KeptControls* kept_controls(Game& g, bool make) {
+  Control* root = g.nodes.root.get();
+  if (!root) return nullptr;
+  for (int i = 0; i < root->get_child_count(); ++i) {
+    if (auto* k = dynamic_cast<KeptControls*>(root->get_child(i))) return k;
+  }
+  return make ? root->make_child<KeptControls>() : nullptr;
+}
+
+// Takes the controls marked for keeping off the page before it is freed.
+void take_kept_controls_off_page(Game& g) {
+  KeptControls* keeper = kept_controls(g, false);
+  if (!keeper) return;
+  auto marked = std::move(keeper->to_keep);
+  keeper->to_keep.clear();
+  for (auto& [key, ref] : marked) {
+    Control* c = ref.get();
+    if (!c || !c->is_inside_tree() || c->is_queued_for_deletion()) continue;
+    Node* parent = c->get_parent();
+    SceneTree* tree = c->get_tree();
+    std::unique_ptr<Node> owned = parent ? parent->remove_child(c) : nullptr;
+    if (!owned) continue;
+    if (tree) tree->end_waits_of(owned.get());
+    keeper->kept[key].reset(static_cast<Control*>(owned.release()));
+  }
+}
+
 // The root's children that outlive every page.
 bool survives_teardown(const Node* n, const Game& g) {
   if (n->get_meta_bool("persistent_multiplayer_ui")) return true;
+  if (dynamic_cast<const KeptControls*>(n)) return true;
   const Node* keep[] = {
       g.nodes.game_canvas_layout.get(),   g.nodes.pause_hotkey.get(), g.nodes.background_music_player.get(),
       g.nodes.card_sfx_root.get(),        g.nodes.ui_sfx_root.get(),  g.nodes.game_sfx_root.get(),
@@ -58,6 +97,7 @@ void clear_screen(Game& g) {
 
   Control* root = g.nodes.root.get();
   if (!root) return;
+  take_kept_controls_off_page(g);
   for (Node* child : root->get_children()) {
     if (!survives_teardown(child, g) && !child->is_queued_for_deletion()) child->queue_free();
   }
@@ -71,6 +111,20 @@ void clear_screen(Game& g) {
   g.hooks.fit_background(g, *bg);
 
   if (g.shell.current_screen != ScreenId::game_hub) add_ink_drift_layer(g);
+}
+
+void keep_through_teardown(Game& g, std::string_view key, Control& control) {
+  if (KeptControls* keeper = kept_controls(g, true)) keeper->to_keep[std::string(key)] = &control;
+}
+
+std::unique_ptr<Control> take_kept_control(Game& g, std::string_view key) {
+  KeptControls* keeper = kept_controls(g, false);
+  if (!keeper) return nullptr;
+  auto it = keeper->kept.find(key);
+  if (it == keeper->kept.end()) return nullptr;
+  std::unique_ptr<Control> taken = std::move(it->second);
+  keeper->kept.erase(it);
+  return taken;
 }
 
 void add_ink_drift_layer(Game& g) {

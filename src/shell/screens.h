@@ -2,17 +2,29 @@
 // Screen model: the one teardown of the page, the ink-drift layer, reopening a saved run on its
 // screen, and the run-save and collection operations the shell calls.
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/screen_id.h"
 
 namespace qv {
 
 struct Game;
+class Control;
 
 // The teardown, called by every renderer after it sets `current_screen` and before it builds. Old
 // controls are freed at the end of the frame; until then they exist but are forgotten.
 void clear_screen(Game& g);
+
+// A control its page keeps through the teardowns instead of building it again: the next teardown
+// takes it off the tree whole (after the page-turn capture, before anything is freed), and the
+// page's next build takes it back with take_kept_control. One control per key; a newer one
+// replaces the older. Kept controls are freed with the tree.
+void keep_through_teardown(Game& g, std::string_view key, Control& control);
+// The control kept under `key` by an earlier teardown (off the tree), or null. Only a control that
+// was on show when the teardown ran is kept.
+std::unique_ptr<Control> take_kept_control(Game& g, std::string_view key);
 
 // The ink-drift layer over the whole root, letting the pointer through; nothing without a display.
 void add_ink_drift_layer(Game& g);

@@ -20,6 +20,7 @@
 #include "profile/achievement_glue.h"
 #include "shell/audio.h"
 #include "shell/back_chain.h"
+#include "shell/controller_hover.h"
 #include "shell/frame_loop.h"
 #include "shell/game_canvas_layout.h"
 #include "shell/input_routing.h"
@@ -146,13 +147,19 @@ void initialize_game(Game& g) {
     if (!added.is_connected(root, "_on_ui_node_added")) {
       added.connect(root, "_on_ui_node_added", [game](Node* node) {
         Control* r = game->nodes.root.get();
-        if (!r || !r->is_ancestor_of(node)) return;
-        if (auto* scroll = node->as<ScrollContainer>()) scroll->set_follow_focus(false);
-        if (node->as<BaseButton>() || node->as<HSlider>()) {
+        // Only controls of the page take a hover or a sound.
+        if (!node->is_control() || !r || !r->is_ancestor_of(node)) return;
+        // Every control of a page passes here, so each kind is asked once.
+        auto* button = node->as<BaseButton>();
+        if (!button) {
+          if (auto* scroll = node->as<ScrollContainer>()) scroll->set_follow_focus(false);
+        }
+        // A control back on the page (one a page kept) has its hover already.
+        if ((button || node->as<HSlider>()) && !node->has_meta(CONTROLLER_HOVER_INSTALLED)) {
           auto* control = static_cast<Control*>(node);
           control->call_deferred([game, control] { game->hooks.install_controller_hover(*game, *control); });
         }
-        register_ui_sfx_for_added_node(*game, node);
+        if (button) register_ui_button_sfx(*game, *button);
       });
     }
   }

@@ -86,12 +86,14 @@ Panel* add_panel(Game& g, const Rect2& rect, Color fill, Color border, float bor
 Label* add_label(Game& g, std::string_view text, const Rect2& rect, int font_size, Color color, HAlign align,
                  Control* parent) {
   auto label = std::make_unique<Label>(localize_text(g, text));
+  // Wrapping and clipping first: such a label's least size is its margins, so the font size that
+  // follows never lays out the text just to measure it.
+  label->set_autowrap_mode(Autowrap::word);
+  label->set_clip_text(true);
   label->add_theme_font_size_override("font_size", font_size);
   label->add_theme_color_override("font_color", color);
   label->set_horizontal_alignment(align);
   label->set_vertical_alignment(VAlign::center);
-  label->set_autowrap_mode(Autowrap::word);
-  label->set_clip_text(true);
   label->set_mouse_filter(MouseFilter::ignore);
   return place(g, std::move(label), rect, parent);
 }
@@ -111,9 +113,11 @@ Button* add_button(Game& g, std::string_view text, const Rect2& rect, std::funct
                    Color accent, Control* parent, int font_size) {
   auto owned = std::make_unique<Button>(localize_text(g, text));
   Button* b = owned.get();
+  // The font size first: the text is then measured at the size it shows in, not once more at the
+  // default size.
+  b->add_theme_font_size_override("font_size", font_size);
   b->set_clip_text(true);
   b->set_focus_mode(kit_focus_mode(g));
-  b->add_theme_font_size_override("font_size", font_size);
   b->add_theme_color_override("font_color", accent);
   b->add_theme_color_override("font_hover_color", Palette::PAPER);
   b->add_theme_color_override("font_pressed_color", Palette::PAPER);

@@ -76,8 +76,9 @@ RunSession::RunSession() : folder_(make_folder()), game_(std::make_unique<Game>(
     return written;
   };
   tree_ = std::make_unique<SceneTree>();
+  // A control counts once, the first time it enters: one a page keeps and shows again is not made again.
   tree_->node_added.connect([this](Node* n) {
-    if (dynamic_cast<Control*>(n)) ++controls_created_;
+    if (!n->is_ready() && n->is_control()) ++controls_created_;
   });
   start_game(g, *tree_);
   ensure_card_queue(g);

@@ -18,7 +18,9 @@ int depth_of(const Node* n) {
 }
 }  // namespace
 
-Container::Container(std::string name) : Control(std::move(name)) {}
+Container::Container(std::string name) : Control(std::move(name)) {
+  is_container_ = true;
+}
 Container::~Container() = default;
 
 void Container::queue_sort() {

@@ -10,6 +10,7 @@
 #include "platform/image.h"
 #include "render/ink_canvas.h"
 #include "run/deck_page.h"
+#include "run/finish_node.h"
 #include "run/map_selection_marker.h"
 #include "shell/screens.h"
 #include "shell/widget_kit.h"
@@ -83,6 +84,36 @@ TEST(RunPagesRender, MapPages) {
     f.step();
     EXPECT_TRUE(has_detail(f.png("map_buff_and_route")));
   }
+}
+
+// The map page comes back from a node page on the board it kept: the picture is the one a page
+// built from nothing for the same run draws.
+TEST(RunPagesRender, AKeptBoardDrawsAsAFreshPage) {
+  RunFixture fresh;
+  RunFixture f;
+  begin_test_run(f.game, "witch");
+  for (int64_t row = 0; row < 4; ++row)
+    for (Value& n : f.game.run.tower_map[static_cast<size_t>(row)]) n["type"] = "rest";
+  render_map(f.game);
+  for (int step = 0; step < 3; ++step) {
+    MapDiamondButton* open = nullptr;
+    for (MapDiamondButton* b : f.all<MapDiamondButton>())
+      if (!open && !b->is_disabled()) open = b;
+    ASSERT_TRUE(open);
+    f.click(open);
+    ASSERT_EQ(f.game.shell.current_screen, ScreenId::rest);
+    finish_node(f.game);
+  }
+  f.step();
+  f.step();
+  const Image kept = f.png("map_kept_board");
+  fresh.game.run = f.game.run;
+  render_map(fresh.game);
+  fresh.step();
+  fresh.step();
+  const Image built = fresh.png("map_fresh_board");
+  const test::ImageComparison same = test::compare_images(kept, built, "map_kept_board");
+  EXPECT_TRUE(same.pass) << same.message;
 }
 
 TEST(RunPagesRender, RewardPages) {
