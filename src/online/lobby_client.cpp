@@ -108,7 +108,12 @@ bool LobbyClient::apply_event(const Value& e) {
     cb.lobby = lid;
     cb.member = member == 0 ? lid : member;
     cb.success = true;
-    post(cb);
+    // The copy above is already changed: a notice of the same data still waiting is read after
+    // this change too, so a second one would only make every member re-read what it just read
+    // (a game message writes two or three keys at once).
+    const bool waiting = is_queued<LobbyDataUpdate>(
+        [&](const LobbyDataUpdate& q) { return q.lobby == cb.lobby && q.member == cb.member && q.success; });
+    if (!waiting) post(cb);
   } else if (type == "chat") {
     LobbyChatMsg cb;
     cb.lobby = lid;

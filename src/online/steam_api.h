@@ -278,6 +278,14 @@ class SteamApi {
   // Queues a callback for the next run_callbacks(); kinds without a listener are dropped there.
   void post(SteamCallback cb) { queue_.push_back(std::move(cb)); }
   size_t queued_callbacks() const { return queue_.size(); }
+  // Whether a callback of kind T waiting for the next run_callbacks() satisfies `match`.
+  template <class T, class Match>
+  bool is_queued(Match match) const {
+    for (const SteamCallback& cb : queue_) {
+      if (const T* t = std::get_if<T>(&cb); t && match(*t)) return true;
+    }
+    return false;
+  }
 
  private:
   std::deque<SteamCallback> queue_;
