@@ -364,6 +364,31 @@ bool LobbyClient::set_lobby_member_data(SteamId lobby, std::string_view key, std
   return true;
 }
 
+bool LobbyClient::set_lobby_member_data_values(
+    SteamId lobby, const std::vector<std::pair<std::string, std::string>>& values) {
+  if (values.size() <= 1) return SteamApi::set_lobby_member_data_values(lobby, values);
+  const LobbyCopy* copy = held(lobby);
+  if (!connected() || !copy || !is_member(*copy, self_)) return false;
+  auto mine = copy->member_data.find(self_);
+  static const Value none = Value::object();
+  const Value& data = mine == copy->member_data.end() ? none : mine->second;
+  Value batch = Value::object();
+  size_t added = 0;
+  for (const auto& [key, value] : values) {
+    if (!data_fits(data, key, value) || batch.contains(key)) return false;
+    if (!value.empty() && !data.contains(key)) ++added;
+    batch[key] = value;
+  }
+  if (data.size() + added > MAX_DATA_KEYS) return false;
+  Value op = request("member_data");
+  op["lobby"] = lobby;
+  op["values"] = std::move(batch);
+  if (transmit(op) != OpResult::done) return false;
+  Value& own = lobbies_[lobby].member_data[self_];
+  for (const auto& [key, value] : values) write_copy(own, key, value);
+  return true;
+}
+
 SteamId LobbyClient::get_lobby_owner(SteamId lobby) const {
   const LobbyCopy* copy = held(lobby);
   return copy ? copy->owner : 0;
