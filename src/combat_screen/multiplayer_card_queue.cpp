@@ -33,6 +33,17 @@ Control* live(const Ref<Control>& ref) {
   return c && !c->is_queued_for_deletion() ? c : nullptr;
 }
 
+// A full card widget costs more than anything else the stack does, and a fight plays the same few
+// cards again and again: previews of finished rows wait hidden for the next row of their card.
+constexpr size_t SPARE_PREVIEW_LIMIT = 12;
+constexpr std::string_view PREVIEW_KEY_META = "card_queue_preview_key";
+constexpr std::string_view PREVIEW_FLOWN_META = "card_queue_preview_flown";
+
+std::string preview_key(const Value& entry, int64_t shown_cost) {
+  return get_string(entry, "id") + (get_bool(entry, "upgraded") ? "+" : "") + "|" +
+         std::to_string(shown_cost);
+}
+
 }  // namespace
 
 int64_t card_entry_uid(const Value& entry) {
@@ -184,11 +195,11 @@ bool MultiplayerCardQueue::transaction_ended(const Value& row) const {
          m.multiplayer_cancelled_card_actions.contains(key);
 }
 
-std::vector<Value> MultiplayerCardQueue::queue_rows() const {
-  std::vector<Value> rows;
+std::vector<const Value*> MultiplayerCardQueue::row_refs() const {
+  std::vector<const Value*> rows;
   std::set<std::string> keys;
   auto add = [&](const Value& row) {
-    if (keys.insert(row_key(row)).second) rows.push_back(row);
+    if (keys.insert(row_key(row)).second) rows.push_back(&row);
   };
   if (observed_active.is_object() && !observed_active.empty()) add(observed_active);
   for (const Value& row : shared_entries)
@@ -197,8 +208,47 @@ std::vector<Value> MultiplayerCardQueue::queue_rows() const {
   return rows;
 }
 
+std::vector<Value> MultiplayerCardQueue::queue_rows() const {
+  std::vector<Value> rows;
+  for (const Value* row : row_refs()) rows.push_back(*row);
+  return rows;
+}
+
+InkCardButton* MultiplayerCardQueue::take_preview(const Value& entry, int64_t shown_cost) {
+  const std::string key = preview_key(entry, shown_cost);
+  for (auto [it, end] = spare_previews_.equal_range(key); it != end;) {
+    Control* c = live(it->second);
+    it = spare_previews_.erase(it);
+    if (!c || c->get_parent() != surface) continue;
+    c->set_modulate(Color(1, 1, 1, 1));
+    c->show();
+    return dynamic_cast<InkCardButton*>(c);
+  }
+  InkCardButton* made = make_preview(entry, shown_cost);
+  if (made) made->set_meta(PREVIEW_KEY_META, MetaValue(key));
+  return made;
+}
+
+void MultiplayerCardQueue::release_preview(Control& preview) {
+  // A preview that flew as the played card, or still moves, is not the picture it was.
+  const bool reusable = surface && preview.get_parent() == surface && preview.has_meta(PREVIEW_KEY_META) &&
+                        !preview.get_meta_bool(PREVIEW_FLOWN_META) && !running_card_flight(preview) &&
+                        &preview != game->screens.multiplayer_pending_card_node.get();
+  if (!reusable) {
+    preview.queue_free();
+    return;
+  }
+  std::erase_if(spare_previews_, [](const auto& kv) { return !live(kv.second); });
+  if (spare_previews_.size() >= SPARE_PREVIEW_LIMIT) {
+    if (Control* oldest = live(spare_previews_.begin()->second)) oldest->queue_free();
+    spare_previews_.erase(spare_previews_.begin());
+  }
+  preview.hide();
+  spare_previews_.emplace(preview.get_meta_string(PREVIEW_KEY_META), Ref<Control>(&preview));
+}
+
 void MultiplayerCardQueue::render_queue() {
-  const std::vector<Value> rows = queue_rows();
+  const std::vector<const Value*> rows = row_refs();
   if (queue_title) {
     queue_title->set_visible(!rows.empty());
     if (!rows.empty())
@@ -207,12 +257,13 @@ void MultiplayerCardQueue::render_queue() {
   }
   std::set<std::string> keep;
   int i = 0;
-  for (const Value& row : rows) {
+  for (const Value* row_ref : rows) {
+    const Value& row = *row_ref;
     const std::string key = row_key(row);
     Control* preview = preview_for(row);
     if (!preview) {
       InkCardButton* made =
-          make_preview(get_dict(row, "card_entry"), std::clamp<int64_t>(get_int(row, "play_cost"), -1, 99));
+          take_preview(get_dict(row, "card_entry"), std::clamp<int64_t>(get_int(row, "play_cost"), -1, 99));
       if (!made) continue;  // an unknown card shows no row, but stays queued
       const int64_t request = get_int(row, "request_id");
       auto pose = is_local_row(row) ? entry_poses.find(request) : entry_poses.end();
@@ -226,10 +277,12 @@ void MultiplayerCardQueue::render_queue() {
         made->set_scale({0.76f, 0.76f});
         made->set_rotation(-0.08f);
       }
-      auto* owner =
-          add_label(*game, "", Rect2(0, -22, made->get_size().x, 20), 12, Palette::INK, HAlign::center, made);
-      owner->set_name("CardQueueOwner");
-      owner->set_mouse_filter(MouseFilter::ignore);
+      if (!made->find_child("CardQueueOwner")) {
+        auto* owner = add_label(*game, "", Rect2(0, -22, made->get_size().x, 20), 12, Palette::INK,
+                                HAlign::center, made);
+        owner->set_name("CardQueueOwner");
+        owner->set_mouse_filter(MouseFilter::ignore);
+      }
       queue_nodes[key] = made;
       destinations_.erase(key);
       preview = made;
@@ -266,7 +319,7 @@ void MultiplayerCardQueue::render_queue() {
       ++it;
       continue;
     }
-    if (Control* c = live(it->second)) c->queue_free();
+    if (Control* c = live(it->second)) release_preview(*c);
     destinations_.erase(it->first);
     it = queue_nodes.erase(it);
   }
@@ -313,6 +366,7 @@ void MultiplayerCardQueue::shared_reset() {
   }
   if (queue_title) queue_title->hide();
   queue_nodes.clear();
+  spare_previews_.clear();  // freed with the surface's children
   destinations_.clear();
 }
 
@@ -445,7 +499,9 @@ Value MultiplayerCardQueue::prepare_grant(const Value& grant) {
   select_entry(entry);
   m.multiplayer_pending_card_feedback = true;
   m.multiplayer_pending_card_feedback_request = request;
-  g.screens.multiplayer_pending_card_node = preview_for(entry);
+  Control* flying = preview_for(entry);
+  if (flying) flying->set_meta(PREVIEW_FLOWN_META, true);
+  g.screens.multiplayer_pending_card_node = flying;
   Value out = grant;
   out["hand_index"] = hand_index(get_int(entry, "uid"));
   return out;
@@ -492,7 +548,7 @@ void MultiplayerCardQueue::retire(int64_t owner_id, int64_t request_id) {
   std::erase_if(shared_entries, same);
   const std::string key = row_key(Value{{"owner_id", owner_id}, {"request_id", request_id}});
   if (auto it = queue_nodes.find(key); it != queue_nodes.end()) {
-    if (Control* c = live(it->second)) c->queue_free();
+    if (Control* c = live(it->second)) release_preview(*c);
     queue_nodes.erase(it);
     destinations_.erase(key);
   }
@@ -528,13 +584,16 @@ void MultiplayerCardQueue::publish_snapshot() {
   Game& g = *game;
   if (!g.hooks.is_host || !g.hooks.is_host(g)) return;
   const MultiplayerState& m = g.multiplayer;
-  std::vector<Value> rows;
-  if (m.multiplayer_host_action_owner != 0) rows.push_back(m.multiplayer_host_action_grant_payload);
+  // Compared in place: the host runs this every frame, and the queue seldom changes.
+  std::vector<const Value*> rows;
+  if (m.multiplayer_host_action_owner != 0) rows.push_back(&m.multiplayer_host_action_grant_payload);
   if (m.multiplayer_host_action_queue.is_array())
-    for (const Value& row : m.multiplayer_host_action_queue) rows.push_back(row);
-  const bool changed = rows != last_host_queue;
+    for (const Value& row : m.multiplayer_host_action_queue) rows.push_back(&row);
+  const bool changed = !std::equal(rows.begin(), rows.end(), last_host_queue.begin(), last_host_queue.end(),
+                                   [](const Value* a, const Value& b) { return *a == b; });
   if (changed) {
-    last_host_queue = rows;
+    last_host_queue.clear();
+    for (const Value* row : rows) last_host_queue.push_back(*row);
     ++revision;
   }
   if (!changed && snapshot_elapsed < SNAPSHOT_RETRY_INTERVAL) return;
@@ -545,7 +604,7 @@ void MultiplayerCardQueue::publish_snapshot() {
   message["combat_id"] = m.multiplayer_combat_id;
   message["revision"] = revision;
   message["entries"] = Value::array();
-  for (const Value& row : rows) message["entries"].push_back(row);
+  for (const Value& row : last_host_queue) message["entries"].push_back(row);
   g.hooks.broadcast_game_message(g, message);
 }
 

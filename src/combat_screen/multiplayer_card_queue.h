@@ -148,8 +148,16 @@ class MultiplayerCardQueue : public CanvasLayer {
   void resend_requests();
 
  private:
+  // The rows of queue_rows(), in place.
+  std::vector<const Value*> row_refs() const;
+  // A preview of the card, from the spare ones when one shows the same card at the same cost.
+  InkCardButton* take_preview(const Value& entry, int64_t shown_cost);
+  // A preview whose row went: kept hidden for the next row of the same card, unless it flew.
+  void release_preview(Control& preview);
+
   std::map<std::string, Vec2> destinations_;
-  std::map<int64_t, Value> hover_shown_;  // the record each hover preview shows
+  std::multimap<std::string, Ref<Control>> spare_previews_;  // by card id, upgrade and cost
+  std::map<int64_t, Value> hover_shown_;                     // the record each hover preview shows
 };
 
 }  // namespace qv

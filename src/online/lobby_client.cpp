@@ -108,7 +108,12 @@ bool LobbyClient::apply_event(const Value& e) {
     cb.lobby = lid;
     cb.member = member == 0 ? lid : member;
     cb.success = true;
-    post(cb);
+    // The copy above is already changed: a notice of the same data still waiting is read after
+    // this change too, so a second one would only make every member re-read what it just read
+    // (a game message writes two or three keys at once).
+    const bool waiting = is_queued<LobbyDataUpdate>(
+        [&](const LobbyDataUpdate& q) { return q.lobby == cb.lobby && q.member == cb.member && q.success; });
+    if (!waiting) post(cb);
   } else if (type == "chat") {
     LobbyChatMsg cb;
     cb.lobby = lid;
@@ -356,6 +361,31 @@ bool LobbyClient::set_lobby_member_data(SteamId lobby, std::string_view key, std
   op["value"] = std::string(value);
   if (transmit(op) != OpResult::done) return false;
   write_copy(lobbies_[lobby].member_data[self_], std::string(key), std::string(value));
+  return true;
+}
+
+bool LobbyClient::set_lobby_member_data_values(
+    SteamId lobby, const std::vector<std::pair<std::string, std::string>>& values) {
+  if (values.size() <= 1) return SteamApi::set_lobby_member_data_values(lobby, values);
+  const LobbyCopy* copy = held(lobby);
+  if (!connected() || !copy || !is_member(*copy, self_)) return false;
+  auto mine = copy->member_data.find(self_);
+  static const Value none = Value::object();
+  const Value& data = mine == copy->member_data.end() ? none : mine->second;
+  Value batch = Value::object();
+  size_t added = 0;
+  for (const auto& [key, value] : values) {
+    if (!data_fits(data, key, value) || batch.contains(key)) return false;
+    if (!value.empty() && !data.contains(key)) ++added;
+    batch[key] = value;
+  }
+  if (data.size() + added > MAX_DATA_KEYS) return false;
+  Value op = request("member_data");
+  op["lobby"] = lobby;
+  op["values"] = std::move(batch);
+  if (transmit(op) != OpResult::done) return false;
+  Value& own = lobbies_[lobby].member_data[self_];
+  for (const auto& [key, value] : values) write_copy(own, key, value);
   return true;
 }
 

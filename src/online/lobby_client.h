@@ -37,6 +37,9 @@ class LobbyClient : public SteamApi {
   bool request_lobby_data(SteamId lobby) override;
   std::string get_lobby_member_data(SteamId lobby, SteamId member, std::string_view key) const override;
   bool set_lobby_member_data(SteamId lobby, std::string_view key, std::string_view value) override;
+  // One request for all the keys (the service tells the others key by key, as before).
+  bool set_lobby_member_data_values(SteamId lobby,
+                                    const std::vector<std::pair<std::string, std::string>>& values) override;
   SteamId get_lobby_owner(SteamId lobby) const override;
   int get_num_lobby_members(SteamId lobby) const override;
   SteamId get_lobby_member_by_index(SteamId lobby, int index) const override;

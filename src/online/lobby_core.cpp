@@ -267,6 +267,7 @@ OpResult LobbyCore::set_lobby_data(User& u, const Value& op) {
 }
 
 OpResult LobbyCore::set_member_data(User& u, const Value& op) {
+  if (op.contains("values")) return set_member_data_values(u, op);
   Lobby* lobby = find_lobby(op);
   const std::string* key = read_text(op, "key", MAX_DATA_KEY_BYTES);
   const std::string* value = read_text(op, "value", MAX_DATA_VALUE_BYTES);
@@ -291,6 +292,45 @@ OpResult LobbyCore::set_member_data(User& u, const Value& op) {
     }
   }
   send_each(others, update);
+  return OpResult::done;
+}
+
+OpResult LobbyCore::set_member_data_values(User& u, const Value& op) {
+  Lobby* lobby = find_lobby(op);
+  const Value& values = op["values"];
+  if (!values.is_object() || values.empty() || values.size() > MAX_DATA_KEYS) return OpResult::malformed;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    if (it.key().empty() || it.key().size() > MAX_DATA_KEY_BYTES || !it.value().is_string() ||
+        it.value().get_ref<const std::string&>().size() > MAX_DATA_VALUE_BYTES)
+      return OpResult::malformed;
+  }
+  if (!lobby || !lobby->member_data.count(u.id)) return OpResult::refused;
+  Value& data = lobby->member_data[u.id];
+  // All or nothing: the keys it would add must fit beside the ones there.
+  size_t added = 0;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    if (!it.value().get_ref<const std::string&>().empty() && !data.contains(it.key())) ++added;
+  }
+  if (data.size() + added > MAX_DATA_KEYS) return OpResult::malformed;
+  for (auto it = values.begin(); it != values.end(); ++it)
+    write_key(data, it.key(), it.value().get_ref<const std::string&>());
+  // The others are told key by key, as for single writes; the writer reads its writes back once.
+  std::vector<SteamId> others;
+  for (SteamId m : lobby->members) {
+    if (m != u.id) others.push_back(m);
+  }
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    Value update = event("data");
+    update["lobby"] = lobby->id;
+    update["member"] = u.id;
+    update["key"] = it.key();
+    update["value"] = it.value();
+    send_each(others, update);
+  }
+  Value notify = event("data");
+  notify["lobby"] = lobby->id;
+  notify["member"] = u.id;
+  send(u.id, notify);
   return OpResult::done;
 }
 

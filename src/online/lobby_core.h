@@ -89,6 +89,7 @@ class LobbyCore {
   OpResult leave(User& u, const Value& op);
   OpResult set_lobby_data(User& u, const Value& op);
   OpResult set_member_data(User& u, const Value& op);
+  OpResult set_member_data_values(User& u, const Value& op);
   OpResult set_limit(User& u, const Value& op);
   OpResult set_joinable(User& u, const Value& op);
   OpResult chat(User& u, const Value& op);

@@ -33,6 +33,14 @@ std::string_view callback_name(size_t index) {
   return index < CALLBACK_NAMES.size() ? CALLBACK_NAMES[index] : std::string_view("unknown");
 }
 
+bool SteamApi::set_lobby_member_data_values(SteamId lobby,
+                                            const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [key, value] : values) {
+    if (!set_lobby_member_data(lobby, key, value)) return false;
+  }
+  return true;
+}
+
 void SteamApi::run_callbacks() {
   // Only what was queued before this call: a handler that makes a call producing a callback
   // sees its answer on the next pump, as with the real platform.

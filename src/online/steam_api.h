@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -239,6 +240,10 @@ class SteamApi {
   virtual bool request_lobby_data(SteamId lobby) = 0;
   virtual std::string get_lobby_member_data(SteamId lobby, SteamId member, std::string_view key) const = 0;
   virtual bool set_lobby_member_data(SteamId lobby, std::string_view key, std::string_view value) = 0;
+  // Several keys of the local member's data at once, in order: all written, or none when any is
+  // refused. A backend without such a call writes them one by one (and may stop at a refusal).
+  virtual bool set_lobby_member_data_values(SteamId lobby,
+                                            const std::vector<std::pair<std::string, std::string>>& values);
   virtual SteamId get_lobby_owner(SteamId lobby) const = 0;
   virtual int get_num_lobby_members(SteamId lobby) const = 0;
   virtual SteamId get_lobby_member_by_index(SteamId lobby, int index) const = 0;
@@ -278,6 +283,14 @@ class SteamApi {
   // Queues a callback for the next run_callbacks(); kinds without a listener are dropped there.
   void post(SteamCallback cb) { queue_.push_back(std::move(cb)); }
   size_t queued_callbacks() const { return queue_.size(); }
+  // Whether a callback of kind T waiting for the next run_callbacks() satisfies `match`.
+  template <class T, class Match>
+  bool is_queued(Match match) const {
+    for (const SteamCallback& cb : queue_) {
+      if (const T* t = std::get_if<T>(&cb); t && match(*t)) return true;
+    }
+    return false;
+  }
 
  private:
   std::deque<SteamCallback> queue_;

@@ -377,6 +377,12 @@ bool SteamMultiplayerService::set_member_data(std::string_view key, std::string_
   return api_->set_lobby_member_data(lobby_id, key, value);
 }
 
+bool SteamMultiplayerService::set_member_data_values(
+    const std::vector<std::pair<std::string, std::string>>& values) {
+  if (!is_in_lobby() || !api_) return false;
+  return api_->set_lobby_member_data_values(lobby_id, values);
+}
+
 bool SteamMultiplayerService::owner_followed(SteamId owner) const {
   if (!is_private_lobby() || owner == local_id_) return true;
   if (!passed_seen_) return true;  // the creator, before its first list reached us
@@ -1047,8 +1053,9 @@ void SteamMultiplayerService::update_progress(const std::string& character, int6
   record["turn_ready"] = turn_ready;
   record["defeated"] = defeated;
   if (record == last_progress_) return;
-  // Only the keys that changed: every write reaches every member as a data update of its own.
+  // Only the keys that changed, in one write.
   const Value previous = std::exchange(last_progress_, record);
+  std::vector<std::pair<std::string, std::string>> changed;
   for (auto it = record.begin(); it != record.end(); ++it) {
     const Value& v = it.value();
     if (previous.is_object()) {
@@ -1063,9 +1070,10 @@ void SteamMultiplayerService::update_progress(const std::string& character, int6
     } else {
       text = v.get<std::string>();
     }
-    // A refused write is tried again with the next change, whatever that change is.
-    if (!set_member_data(it.key(), text)) last_progress_ = Value();
+    changed.emplace_back(it.key(), std::move(text));
   }
+  // A refused write is tried again with the next change, whatever that change is.
+  if (!changed.empty() && !set_member_data_values(changed)) last_progress_ = Value();
   refresh_members();
 }
 

@@ -190,6 +190,8 @@ class SteamMultiplayerService : public Node {
   std::string get_member_data(SteamId id, std::string_view key) const;
   bool set_lobby_data(std::string_view key, std::string_view value);
   bool set_member_data(std::string_view key, std::string_view value);
+  // Several keys of the local member's data in one write, in order; all or none.
+  bool set_member_data_values(const std::vector<std::pair<std::string, std::string>>& values);
   // Whether a message of this sender counts (decision of the private room's pass marks).
   bool sender_passed(SteamId sender) const;
   // The app tag: the app id in decimal.

@@ -139,10 +139,14 @@ bool SteamMultiplayerService::broadcast_game_message(const Value& payload) {
     return false;
   }
   game_msg_counter_ = sequence;
-  bool stored = set_member_data(game_message_slot_key(sequence), text);
-  stored = set_member_data("game_msg_seq", std::to_string(sequence)) && stored;
-  if (is_critical_game_payload(payload)) stored = set_member_data("game_critical_msg", text) && stored;
-  if (!stored) log_warning("Game message {} not stored", sequence);
+  // One write of the slot, then the sequence, then the critical slot: every member's data notice
+  // and its re-reading come once per message, not once per key.
+  std::vector<std::pair<std::string, std::string>> keys;
+  keys.reserve(3);
+  keys.emplace_back(game_message_slot_key(sequence), text);
+  keys.emplace_back("game_msg_seq", std::to_string(sequence));
+  if (is_critical_game_payload(payload)) keys.emplace_back("game_critical_msg", text);
+  if (!set_member_data_values(keys)) log_warning("Game message {} not stored", sequence);
   // 4: a live copy beyond the chat limit is not sent; the ring carries it within one poll
   if (text.size() <= MAX_CHAT_ENTRY_BYTES) api_->send_lobby_chat_msg(lobby_id, text);
   // 5

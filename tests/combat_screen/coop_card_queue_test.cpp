@@ -288,6 +288,46 @@ TEST(CoopCardQueue, TheStackShowsTheGrantTheSharedRowsThenTheLocalOnes) {
   EXPECT_EQ(head->get_text(), "我");
 }
 
+// Previews of finished rows are kept for the next row of the same card: whatever row follows, the
+// stack shows exactly its own card, at its cost, with one owner label, and nothing of the rows before.
+TEST(CoopCardQueue, EachRowShowsItsOwnCardAfterOthersFinished) {
+  struct Step {
+    const char* card;
+    int64_t cost;
+  };
+  const Step steps[] = {{"strike", 1}, {"strike", 1}, {"defend", 1}, {"strike", 0}, {"strike", 1}};
+  CoopQueuePage p;
+  p.render();
+  MultiplayerCardQueue* q = p.queue();
+  int64_t request = 10;
+  for (const Step& step : steps) {
+    const Value grant = CoopQueuePage::grant(MATE_ID, ++request, step.card, step.cost);
+    q->observe_grant(grant);
+    Control* preview = q->preview_for(grant);
+    ASSERT_NE(preview, nullptr) << step.card;
+    EXPECT_TRUE(preview->is_visible()) << step.card;
+    EXPECT_EQ(preview->get_meta_string("card_id"), step.card);
+    int labels = 0, shown = 0;
+    for (Node* n : preview->get_children()) labels += n->get_name() == "CardQueueOwner" ? 1 : 0;
+    for (Node* n : q->surface->get_children()) {
+      auto* c = n->as<Control>();
+      if (c && dynamic_cast<InkCardButton*>(c) && c->is_visible() && !c->is_queued_for_deletion()) ++shown;
+    }
+    EXPECT_EQ(labels, 1) << step.card;
+    EXPECT_EQ(shown, 1) << step.card << ": only the one row is on the stack";
+    auto* button = dynamic_cast<InkCardButton*>(preview);
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->get_text().find(step.card == std::string("strike") ? "挥斩" : "架势"),
+              std::string::npos)
+        << button->get_text();
+    Label* cost = card_cost_value(*button);
+    ASSERT_NE(cost, nullptr);
+    EXPECT_EQ(cost->get_text(), std::to_string(step.cost)) << step.card;
+    q->retire(MATE_ID, request);
+    EXPECT_EQ(q->preview_for(grant), nullptr);
+  }
+}
+
 TEST(CoopCardQueue, TheTurnEndsOnlyWithNothingQueuedOrLocked) {
   struct Case {
     const char* what;

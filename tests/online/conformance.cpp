@@ -88,6 +88,15 @@ void data_rights(ConformanceBackend& b) {
   for (const auto& u : b.log(host).all<LobbyDataUpdate>()) named |= u.member == guest.get_steam_id();
   EXPECT_TRUE(named);
   EXPECT_EQ(host.get_lobby_member_data(lobby, host.get_steam_id(), "ready"), "");
+
+  // Several keys in one write, an empty value clearing its key: the writer reads them at once, the
+  // other member once they arrive.
+  ASSERT_TRUE(guest.set_lobby_member_data_values(lobby, {{"a", "1"}, {"b", "2"}, {"ready", ""}}));
+  EXPECT_EQ(guest.get_lobby_member_data(lobby, guest.get_steam_id(), "b"), "2");
+  b.settle();
+  EXPECT_EQ(host.get_lobby_member_data(lobby, guest.get_steam_id(), "a"), "1");
+  EXPECT_EQ(host.get_lobby_member_data(lobby, guest.get_steam_id(), "b"), "2");
+  EXPECT_EQ(host.get_lobby_member_data(lobby, guest.get_steam_id(), "ready"), "");
 }
 
 void chat_stamped(ConformanceBackend& b) {
@@ -266,7 +275,11 @@ void limits(ConformanceBackend& b) {
   ASSERT_TRUE(guest.set_lobby_member_data(lobby, "key64", "v"));
   EXPECT_FALSE(host.set_lobby_data(lobby, "one_more", "v"));
   EXPECT_FALSE(guest.set_lobby_member_data(lobby, "one_more", "v"));
+  // A write of several keys that would pass the limit writes none of them.
+  EXPECT_FALSE(guest.set_lobby_member_data_values(lobby, {{"key1", "w"}, {"one_more", "v"}}));
+  EXPECT_EQ(guest.get_lobby_member_data(lobby, guest.get_steam_id(), "key1"), "v");
   b.settle();
+  EXPECT_EQ(host.get_lobby_member_data(lobby, guest.get_steam_id(), "key1"), "v");
   // Only the accepted calls delivered anything.
   EXPECT_EQ(b.log(host).count<LobbyChatMsg>(), 1u);
   EXPECT_EQ(guest.get_lobby_data(lobby, "one_more"), "");

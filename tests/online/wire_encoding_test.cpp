@@ -1,6 +1,7 @@
 // The wire encoding: big integers as decimal text, and defensive decoding and reading.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "online/wire_encoding.h"
@@ -59,6 +60,93 @@ TEST(WireEncoding, DecodingRefusesWhatItCannotTrust) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(decode_wire_message(c.text, c.limit).has_value(), c.decoded) << c.text;
+}
+
+// The encoder writes what the library's compact dump writes, texts with escapes, non-ASCII and
+// reals included; a text that is not UTF-8 is still written, its bad bytes replaced.
+TEST(WireEncoding, EncodingAgreesWithTheLibrary) {
+  const Value cases[] = {
+      Value{{"type", "game"},
+            {"sequence", 7},
+            {"payload", {{"kind", "card_queue"}, {"entries", Value::array()}}}},
+      Value{{"esc", "\"\\/\b\f\n\r\t\x01\x1f\x7f"}, {"zh", "中文 é 😀"}, {"empty", ""}},
+      Value{{"n", Value::array({0, -1, int64_t{9007199254740991}, uint64_t{42}, 1.5, -0.25, 1e30, 3.0})}},
+      Value{{"flags", Value::array({true, false, nullptr})}, {"nested", {{"a", {{"b", Value::object()}}}}}},
+      Value{{"big", uint64_t{18446744073709551615ULL}}, {"neg", int64_t{-9007199254740993}}},
+  };
+  for (const Value& v : cases)
+    EXPECT_EQ(encode_wire_message(v),
+              json_safe_value(v).dump(-1, ' ', false, Value::error_handler_t::replace));
+  Value bad = Value::object();
+  bad["t"] = std::string("ok \xff end");
+  const std::string text = encode_wire_message(bad);
+  EXPECT_EQ(text, bad.dump(-1, ' ', false, Value::error_handler_t::replace));
+  EXPECT_TRUE(decode_wire_message(text, 4096).has_value());
+}
+
+// The decoder is our own reader: whatever it accepts must come back exactly as the library's parser
+// gives it (values, number kinds, key order), and whatever the library refuses it must refuse.
+TEST(WireEncoding, DecodingAgreesWithTheLibraryParser) {
+  const std::string cases[] = {
+      // accepted
+      R"({"type":"game","sequence":12,"payload":{"kind":"card_commit","ok":true,"none":null}})",
+      R"( {"a" : [ 1 , -2 , 3.5 , -0 , 0 , 1e3 , 2E-2 , -1.25e+2 ] } )",
+      R"({"u":18446744073709551615,"over":18446744073709551616,"i":-9223372036854775808,"under":-9223372036854775809})",
+      R"({"tiny":1e-400,"z":-0.0,"p":0.1})",
+      R"({"esc":"\"\\\/\b\f\n\r\t","u":"\u00e9\u4e2d\u0000","pair":"\ud83d\ude00"})",
+      "{\"raw\":\"\xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80 \xc3\xa9 \x7f\"}",
+      R"({"dup":1,"b":2,"dup":3})",
+      R"({"nest":{"a":[{"b":[]},{}],"c":[[[]]]}})",
+      "\xef\xbb\xbf{\"bom\":1}",
+      "{\"ws\":\t\r\n1}",
+      // refused
+      R"({"a":01})",
+      R"({"a":1.})",
+      R"({"a":.5})",
+      R"({"a":1e})",
+      R"({"a":-})",
+      R"({"a":+1})",
+      R"({"a":1e400})",
+      R"({"a":"\x"})",
+      R"({"a":"\u12"})",
+      R"({"a":"\udc00"})",
+      R"({"a":"\ud800x"})",
+      R"({"a":"\ud800\u0041"})",
+      "{\"a\":\"\x01\"}",
+      "{\"a\":\"\xc0\xaf\"}",
+      "{\"a\":\"\xed\xa0\x80\"}",
+      "{\"a\":\"\xf4\x90\x80\x80\"}",
+      "{\"a\":\"\xe4\xb8\"}",
+      "{\"a\":\"\xff\"}",
+      R"({"a":1,})",
+      R"({"a":[1,]})",
+      R"({"a" 1})",
+      R"({a:1})",
+      R"({"a":tru})",
+      R"({"a":nul})",
+      R"({"a":1}x)",
+      R"({"a":1} {})",
+      R"({"a":"open)",
+      "{\"a\":1",
+      "\xef\xbb{\"a\":1}",
+  };
+  for (const std::string& text : cases) {
+    const Value expected = Value::parse(text, nullptr, false);
+    const std::optional<Value> got = decode_wire_message(text, 4096);
+    const bool accepted = !expected.is_discarded() && expected.is_object();
+    ASSERT_EQ(got.has_value(), accepted) << text;
+    if (!got) continue;
+    EXPECT_EQ(got->dump(), expected.dump()) << text;
+    // Kinds too: a reader of ids treats signed, unsigned and real numbers differently.
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+      const Value& mine = (*got)[it.key()];
+      EXPECT_EQ(mine.type(), it.value().type()) << text << " " << it.key();
+      if (!it.value().is_array()) continue;
+      for (size_t i = 0; i < it.value().size(); ++i) {
+        EXPECT_EQ(mine[i].type(), it.value()[i].type()) << text << " " << it.key() << "[" << i << "]";
+      }
+    }
+  }
 }
 
 TEST(WireEncoding, ReadersFallBackToDefaults) {
