@@ -15,34 +15,17 @@
 
 #include "broker_process.h"
 #include "online/lan/steam_api_lan.h"
+#include "scripted_games.h"
 
 namespace qv::test {
 namespace {
 
-// A headless game run in a data folder of its own; the process id, or -1.
+// A headless game run in a data folder of its own, for 60 frames; the process id, or -1.
 pid_t start_game(uint16_t port, const std::string& persona, const std::filesystem::path& data) {
   std::filesystem::create_directories(data);
-  const std::string online = "lan:127.0.0.1:" + std::to_string(port);
-  const char* argv[] = {QV_GAME_PROGRAM, "--headless", "--online", online.c_str(), "--persona",
-                        persona.c_str(), "--frames",   "60",       nullptr};
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("QUORVALE_PERSONA=", 0) != 0)
-      env.push_back(entry);
-  }
-  env.push_back("XDG_DATA_HOME=" + data.string());
-  env.push_back("SDL_AUDIODRIVER=dummy");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, QV_GAME_PROGRAM, &actions, nullptr, const_cast<char**>(argv), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  return spawn_game_process({"--headless", "--online", "lan:127.0.0.1:" + std::to_string(port), "--persona",
+                             persona, "--frames", "60"},
+                            data, "/dev/null");
 }
 
 // The exit code, waiting at most `limit` while servicing the watcher; -1 on a time-out (the

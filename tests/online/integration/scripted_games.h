@@ -67,18 +67,14 @@ inline std::string guest_joins_private_room(const std::string& password) {
   {"step": "click", "text": "准备"},)";
 }
 
-// One headless game on the broker with its own data folder, at most `frames` frames long; output to
-// `log`. The process id, or -1.
-inline pid_t start_scripted_game(uint16_t port, const std::string& persona, const std::filesystem::path& data,
-                                 const std::filesystem::path& script, const std::filesystem::path& log,
-                                 int frames) {
-  const std::string online = "lan:127.0.0.1:" + std::to_string(port);
-  const std::string script_arg = script.string();
-  // Its own deadline, in frames at the online pace (60 a second, fewer on a loaded machine).
-  const std::string frame_budget = std::to_string(frames);
-  const char* argv[] = {QV_GAME_PROGRAM, "--headless",         "--online", online.c_str(),
-                        "--persona",     persona.c_str(),      "--script", script_arg.c_str(),
-                        "--frames",      frame_budget.c_str(), nullptr};
+// Starts the game program with `args` after its name, with its own data folder (no persona or user
+// folder inherited from this process) and the dummy audio driver; its output goes to `log`. The
+// process id, or -1.
+inline pid_t spawn_game_process(const std::vector<std::string>& args, const std::filesystem::path& data,
+                                const std::filesystem::path& log) {
+  std::vector<char*> argv{const_cast<char*>(QV_GAME_PROGRAM)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -96,9 +92,20 @@ inline pid_t start_scripted_game(uint16_t port, const std::string& persona, cons
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, QV_GAME_PROGRAM, &actions, nullptr, const_cast<char**>(argv), envp.data());
+  const int rc = posix_spawn(&pid, QV_GAME_PROGRAM, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
+}
+
+// One headless game on the broker with its own data folder, at most `frames` frames long (its own
+// deadline, in frames at the online pace: 60 a second, fewer on a loaded machine); output to `log`.
+// The process id, or -1.
+inline pid_t start_scripted_game(uint16_t port, const std::string& persona, const std::filesystem::path& data,
+                                 const std::filesystem::path& script, const std::filesystem::path& log,
+                                 int frames) {
+  return spawn_game_process({"--headless", "--online", "lan:127.0.0.1:" + std::to_string(port), "--persona",
+                             persona, "--script", script.string(), "--frames", std::to_string(frames)},
+                            data, log);
 }
 
 class ScriptedGames {
