@@ -238,6 +238,29 @@ void LobbyCore::remove_member(Lobby& lobby, SteamId id, uint32_t flag) {
   send_members(lobby, update);
 }
 
+// The writer reads its own write back at once; the others are told the value. `member` is the
+// lobby's id for lobby data.
+void LobbyCore::tell_data_written(const Lobby& lobby, SteamId writer, SteamId member, const std::string& key,
+                                  const std::string& value) const {
+  Value update = event("data");
+  update["lobby"] = lobby.id;
+  update["member"] = member;
+  update["key"] = key;
+  update["value"] = value;
+  Value notify = event("data");
+  notify["lobby"] = lobby.id;
+  notify["member"] = member;
+  std::vector<SteamId> others;
+  for (SteamId m : lobby.members) {
+    if (m == writer) {
+      send(m, notify);
+    } else {
+      others.push_back(m);
+    }
+  }
+  send_each(others, update);
+}
+
 OpResult LobbyCore::set_lobby_data(User& u, const Value& op) {
   Lobby* lobby = find_lobby(op);
   const std::string* key = read_text(op, "key", MAX_DATA_KEY_BYTES);
@@ -245,24 +268,7 @@ OpResult LobbyCore::set_lobby_data(User& u, const Value& op) {
   if (!key || !value || key->empty()) return OpResult::malformed;
   if (!lobby || lobby->owner != u.id) return OpResult::refused;
   if (!write_key(lobby->data, *key, *value)) return OpResult::malformed;
-  Value update = event("data");
-  update["lobby"] = lobby->id;
-  update["member"] = lobby->id;
-  update["key"] = *key;
-  update["value"] = *value;
-  Value notify = event("data");
-  notify["lobby"] = lobby->id;
-  notify["member"] = lobby->id;
-  // The writer reads its own write back at once; the others are told the value.
-  std::vector<SteamId> others;
-  for (SteamId m : lobby->members) {
-    if (m == u.id) {
-      send(m, notify);
-    } else {
-      others.push_back(m);
-    }
-  }
-  send_each(others, update);
+  tell_data_written(*lobby, u.id, lobby->id, *key, *value);
   return OpResult::done;
 }
 
@@ -274,24 +280,7 @@ OpResult LobbyCore::set_member_data(User& u, const Value& op) {
   if (!key || !value || key->empty()) return OpResult::malformed;
   if (!lobby || !lobby->member_data.count(u.id)) return OpResult::refused;
   if (!write_key(lobby->member_data[u.id], *key, *value)) return OpResult::malformed;
-  Value update = event("data");
-  update["lobby"] = lobby->id;
-  update["member"] = u.id;
-  update["key"] = *key;
-  update["value"] = *value;
-  Value notify = event("data");
-  notify["lobby"] = lobby->id;
-  notify["member"] = u.id;
-  // The writer reads its own write back at once; the others are told the value.
-  std::vector<SteamId> others;
-  for (SteamId m : lobby->members) {
-    if (m == u.id) {
-      send(m, notify);
-    } else {
-      others.push_back(m);
-    }
-  }
-  send_each(others, update);
+  tell_data_written(*lobby, u.id, u.id, *key, *value);
   return OpResult::done;
 }
 

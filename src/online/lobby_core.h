@@ -105,6 +105,8 @@ class LobbyCore {
   void send_members(const Lobby& lobby, const Value& event) const;
   // By value: a sink may answer synchronously and change the list it came from.
   void send_each(std::vector<SteamId> to, const Value& event) const;
+  void tell_data_written(const Lobby& lobby, SteamId writer, SteamId member, const std::string& key,
+                         const std::string& value) const;
   void broadcast_friends() const;
   Lobby* find_lobby(const Value& op);
   User* find_user(SteamId id);
