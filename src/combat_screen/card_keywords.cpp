@@ -5,6 +5,7 @@
 
 #include "combat/statuses.h"
 #include "combat_screen/card_colors.h"
+#include "core/localization.h"
 #include "core/utf8.h"
 #include "game/game.h"
 #include "game/screen_id.h"
@@ -65,17 +66,49 @@ Rect2 scaled_page_rect(const Control& card) {
 
 }  // namespace
 
-std::vector<KeywordEntry> card_keyword_entries(const Game& g, std::string_view description) {
-  std::vector<KeywordEntry> out;
-  if (description.empty()) return out;
+namespace {
+
+// Each status's terms as a language shows them, and its description: the same for every card of a
+// page, and a page of cards asks for them once per card.
+struct ShownStatus {
+  std::string id;
+  std::vector<std::string> terms;  // localized, the empty ones left out
+  std::string desc;
+  Color color;
+};
+
+const std::vector<ShownStatus>& shown_statuses(const std::string& language) {
+  thread_local std::string made_for;
+  thread_local std::vector<ShownStatus> shown;
+  thread_local bool made = false;
+  if (made && made_for == language) return shown;
+  shown.clear();
   for (const StatusInfo& info : STATUS_INFO) {
+    ShownStatus row{
+        std::string(info.id), {}, Localization::text(info.desc, language), status_accent(info.id)};
     std::vector<std::string_view> terms;
     for (size_t i = 0; i < info.term_count(); ++i) terms.push_back(info.terms[i]);
     if (terms.empty()) terms.push_back(info.name);
     for (std::string_view term : terms) {
-      const std::string shown = localize_text(g, term);
-      if (shown.empty() || description.find(shown) == std::string_view::npos) continue;
-      out.push_back({std::string(info.id), shown, localize_text(g, info.desc), status_accent(info.id)});
+      std::string t = Localization::text(term, language);
+      if (!t.empty()) row.terms.push_back(std::move(t));
+    }
+    shown.push_back(std::move(row));
+  }
+  made_for = language;
+  made = true;
+  return shown;
+}
+
+}  // namespace
+
+std::vector<KeywordEntry> card_keyword_entries(const Game& g, std::string_view description) {
+  std::vector<KeywordEntry> out;
+  if (description.empty()) return out;
+  for (const ShownStatus& status : shown_statuses(g.settings.language)) {
+    for (const std::string& shown : status.terms) {
+      if (description.find(shown) == std::string_view::npos) continue;
+      out.push_back({status.id, shown, status.desc, status.color});
       break;
     }
   }

@@ -285,9 +285,10 @@ std::unique_ptr<InkCardButton> make_card_button(Game& g, const Value& entry, std
   b->set_custom_minimum_size(CARD_SIZE);
   b->set_size(CARD_SIZE);
   b->set_meta("card_id", MetaValue(get_string(entry, "id")));
-  b->set_text(type_text + "\n" + name_text + "\n\n" + description + "\n\n" + rarity_text);
+  // Alignment and clipping before the text, so the text is measured once, as it will be shown.
   b->set_text_alignment(HAlign::left);
   b->set_clip_text(true);
+  b->set_text(type_text + "\n" + name_text + "\n\n" + description + "\n\n" + rarity_text);
   for (const char* name : {"font_color", "font_hover_color", "font_pressed_color", "font_hover_pressed_color",
                            "font_focus_color", "font_disabled_color"})
     b->add_theme_color_override(name, kClear);

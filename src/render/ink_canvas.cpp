@@ -75,6 +75,14 @@ void InkCanvas::set_map_state(Value rows, int row, int col, Value path) {
   queue_redraw();
 }
 
+void InkCanvas::set_map_position(int row, int col, Value path) {
+  active_row_ = row;
+  active_col_ = col;
+  reached_ = std::move(path);
+  ++map_version_;
+  queue_redraw();
+}
+
 void InkCanvas::set_energy_icon_color(const Color& color) {
   energy_icon_color_ = color;
   queue_redraw();

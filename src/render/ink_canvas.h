@@ -33,6 +33,8 @@ class InkCanvas : public Control {
   InkCanvas* setup(std::string_view kind, std::string_view variant = "");
   // The route overlay's state ("map"); "row_offsets" is read from the tag of that name.
   void set_map_state(Value rows, int row, int col, Value path);
+  // Where the player stands and the way taken, on the rows already held.
+  void set_map_position(int row, int col, Value path);
   void set_energy_icon_color(const Color& color);
   void set_variant(std::string_view variant);
 

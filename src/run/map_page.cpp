@@ -292,8 +292,14 @@ void render_map(Game& g) {
         picture &&
         (picture->active_row() != static_cast<int>(g.run.current_row) ||
          picture->active_col() != static_cast<int>(g.run.current_col) || picture->reached() != path)) {
-      picture->set_map_state(g.run.tower_map, static_cast<int>(g.run.current_row),
-                             static_cast<int>(g.run.current_col), std::move(path));
+      // The kept picture holds this map already: copying it again is most of a move's cost.
+      if (picture->map_rows() == g.run.tower_map) {
+        picture->set_map_position(static_cast<int>(g.run.current_row), static_cast<int>(g.run.current_col),
+                                  std::move(path));
+      } else {
+        picture->set_map_state(g.run.tower_map, static_cast<int>(g.run.current_row),
+                               static_cast<int>(g.run.current_col), std::move(path));
+      }
     }
     board = content->add_child(std::unique_ptr<MapBoard>(kept_board));
   } else {

@@ -139,11 +139,20 @@ class Digest {
  public:
   explicit Digest(CardNumbers numbers) : numbers_(numbers) {}
   void bytes(const void* data, size_t n) {
+    // Still one byte at a time, four to a turn of the loop: the loop's own steps were most of the
+    // cost of a digest, which runs after every press of a whole run.
+    constexpr uint64_t prime = 0x100000001b3ULL;
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= p[i];
-      h_ *= 0x100000001b3ULL;
+    uint64_t h = h_;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      h = (h ^ p[i]) * prime;
+      h = (h ^ p[i + 1]) * prime;
+      h = (h ^ p[i + 2]) * prime;
+      h = (h ^ p[i + 3]) * prime;
     }
+    for (; i < n; ++i) h = (h ^ p[i]) * prime;
+    h_ = h;
   }
   void text(std::string_view s) {
     const uint64_t n = s.size();
@@ -155,14 +164,16 @@ class Digest {
     bytes(&kind, 1);
     switch (v.type()) {
       case Value::value_t::object:
-        for (auto it = v.begin(); it != v.end(); ++it) {
-          if (numbers_ == CardNumbers::ignored && it.key() == "_multiplayer_uid") continue;
-          text(it.key());
-          value(it.value());
+        // The members themselves, not the json iterators: the digest walks the whole state after
+        // every press of a run.
+        for (const auto& [key, member] : v.get_ref<const Value::object_t&>()) {
+          if (numbers_ == CardNumbers::ignored && std::string_view(key) == "_multiplayer_uid") continue;
+          text(key);
+          value(member);
         }
         break;
       case Value::value_t::array:
-        for (const Value& e : v) value(e);
+        for (const Value& e : v.get_ref<const Value::array_t&>()) value(e);
         break;
       case Value::value_t::string:
         text(v.get_ref<const std::string&>());
