@@ -19,6 +19,7 @@
 #include "online/coop_session.h"
 #include "online/wire_encoding.h"
 #include "support/coop_harness.h"
+#include "support/coop_party.h"
 
 namespace qv::test {
 
@@ -223,26 +224,12 @@ class CoopCardFixture : public ::testing::Test {
   // A started co-op run of `n` members, each on the combat page with the host's enemy, three
   // energy and the hand `hand`.
   void begin(int n, const std::vector<std::string>& hand = {"strike", "strike", "strike", "defend"}) {
-    CoopMember& host = h.add("host");
-    host.show(ScreenId::multiplayer_lobby);
-    ASSERT_TRUE(host.coop->create_public_lobby());
-    h.pump(4);
-    party.push_back(&host);
-    for (int i = 1; i < n; ++i) {
-      CoopMember& m = h.add("guest" + std::to_string(i));
-      m.show(ScreenId::multiplayer_lobby);
-      ASSERT_TRUE(m.coop->join_lobby(host.coop->lobby_id));
-      h.pump(6);
-      party.push_back(&m);
-    }
-    for (CoopMember* m : party) m->coop->set_local_ready(true);
-    h.pump(4);
-    ASSERT_TRUE(host.coop->start_lobby_game());
-    ASSERT_TRUE(h.pump_until([&] {
-      for (CoopMember* m : party)
-        if (!m->game.run.run_active) return false;
-      return true;
-    }));
+    std::vector<std::string> names = {"host"};
+    for (int i = 1; i < n; ++i) names.push_back("guest" + std::to_string(i));
+    bool ok = false;
+    party = start_coop_party(h, names, ok);
+    ASSERT_TRUE(ok);
+    CoopMember& host = *party.front();
     for (CoopMember* m : party) spawn(start_combat(m->game, "combat"));
     h.pump(30);
     const int64_t combat_id =

@@ -15,6 +15,7 @@
 #include "platform/controls/range.h"
 #include "shell/coop_latency.h"
 #include "support/coop_harness.h"
+#include "support/coop_party.h"
 
 namespace qv::test {
 namespace {
@@ -26,26 +27,9 @@ class CoopParty : public ::testing::Test {
   std::vector<CoopMember*> party;
 
   void SetUp() override {
-    CoopMember& host = h.add("澄霁");
-    host.show(ScreenId::multiplayer_lobby);
-    ASSERT_TRUE(host.coop->create_public_lobby());
-    h.pump(4);
-    party.push_back(&host);
-    for (const char* name : {"墨客", "远行人"}) {
-      CoopMember& g = h.add(name);
-      g.show(ScreenId::multiplayer_lobby);
-      ASSERT_TRUE(g.coop->join_lobby(host.coop->lobby_id));
-      h.pump(6);
-      party.push_back(&g);
-    }
-    for (CoopMember* m : party) m->coop->set_local_ready(true);
-    h.pump(4);
-    ASSERT_TRUE(host.coop->start_lobby_game());
-    ASSERT_TRUE(h.pump_until([&] {
-      for (CoopMember* m : party)
-        if (!m->game.run.run_active) return false;
-      return true;
-    }));
+    bool ok = false;
+    party = start_coop_party(h, std::vector<std::string>{"澄霁", "墨客", "远行人"}, ok);
+    ASSERT_TRUE(ok);
     for (CoopMember* m : party) enter_combat(*m);
     h.pump(2);
   }

@@ -17,6 +17,7 @@
 #include "platform/input_event.h"
 #include "shell/coop_latency.h"
 #include "support/coop_harness.h"
+#include "support/coop_party.h"
 #include "support/image_compare.h"
 
 namespace qv::test {
@@ -28,26 +29,9 @@ class CoopRunPictures : public ::testing::Test {
   std::vector<CoopMember*> party;
 
   void start(const std::vector<std::string>& names) {
-    CoopMember& host = h.add(names[0]);
-    host.show(ScreenId::multiplayer_lobby);
-    ASSERT_TRUE(host.coop->create_public_lobby());
-    h.pump(4);
-    party.push_back(&host);
-    for (size_t i = 1; i < names.size(); ++i) {
-      CoopMember& g = h.add(names[i]);
-      g.show(ScreenId::multiplayer_lobby);
-      ASSERT_TRUE(g.coop->join_lobby(host.coop->lobby_id));
-      h.pump(6);
-      party.push_back(&g);
-    }
-    for (CoopMember* m : party) m->coop->set_local_ready(true);
-    h.pump(4);
-    ASSERT_TRUE(host.coop->start_lobby_game());
-    ASSERT_TRUE(h.pump_until([&] {
-      for (CoopMember* m : party)
-        if (!m->game.run.run_active) return false;
-      return true;
-    }));
+    bool ok = false;
+    party = start_coop_party(h, names, ok);
+    ASSERT_TRUE(ok);
   }
   void shot(CoopMember& m, const std::string& name) {
     h.pump(1);
