@@ -164,8 +164,9 @@ void add_enemy_party_member_display(Game& g, int index, Control& portrait, const
   ProgressBar* bar = add_bar(g, Rect2(r.position.x, COMBAT_STATUS_Y + 32, r.size.x, 22), max_hp, hp,
                              alive ? Palette::RED : Palette::MUTED);
   bar->set_name("EnemyMemberHpBar");
-  Label* hp_text = add_hp_bar_text(g, format_text("%d / %d", {hp, max_hp}),
-                                   Rect2(r.position.x, COMBAT_STATUS_Y + 32, r.size.x, 22), kFonts.member_hp);
+  Label* hp_text =
+      add_hp_bar_text(g, format_text("%d / %d", {hp, max_hp}),
+                      Rect2(r.position.x, COMBAT_STATUS_Y + 32, r.size.x, 22), kFonts.member_hp, !alive);
   follow_hp_bar_value(*bar, *hp_text, "", format_text(" / %d", {max_hp}));
   const std::string line =
       alive ? intent_summary(g, enemy_party_member_intent(member)) : localize_text(g, "已倒下");

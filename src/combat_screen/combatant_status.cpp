@@ -247,9 +247,16 @@ void sync_enemy_status_damage_preview(double value, Control* strip, int64_t max_
   }
 }
 
+void style_hp_bar_text(Label& text, bool bar_empty) {
+  text.add_theme_color_override("font_color", bar_empty ? Palette::MUTED : Palette::PAPER);
+  text.add_theme_color_override("font_outline_color", with_alpha(Palette::INK, 0.8f));
+  text.add_theme_constant_override("outline_size", bar_empty ? 0 : 2);
+}
+
 Label* add_hp_bar_text(Game& g, std::string_view text, const Rect2& rect, int font_size, bool bar_empty) {
   Label* label =
       add_label(g, text, rect, font_size, bar_empty ? Palette::MUTED : Palette::PAPER, HAlign::center);
+  style_hp_bar_text(*label, bar_empty);
   label->set_z_index(1);
   return label;
 }
@@ -292,11 +299,9 @@ void add_combatant_status(Game& g, bool is_enemy) {
   if (is_enemy) add_enemy_status_damage_preview(g, *bar, hp, max_hp);
 
   const char* word = !is_enemy && g.combat.priest_faith_active ? "信仰" : "生命";
-  Label* hp_text =
-      add_label(g, format_text("%s %d / %d", {localize_text(g, word), hp, max_hp}),
-                Rect2(left, top + 32, COMBAT_STATUS_WIDTH, 22), 14, Palette::PAPER, HAlign::center);
+  Label* hp_text = add_hp_bar_text(g, format_text("%s %d / %d", {localize_text(g, word), hp, max_hp}),
+                                   Rect2(left, top + 32, COMBAT_STATUS_WIDTH, 22), 14);
   hp_text->set_name(is_enemy ? "EnemyHpText" : "PlayerHpText");
-  hp_text->set_z_index(1);
   follow_hp_bar_value(*bar, *hp_text, localize_text(g, word) + " ", format_text(" / %d", {max_hp}));
 
   const std::vector<StatusBadgeEntry> entries = combatant_badge_entries(g, is_enemy);

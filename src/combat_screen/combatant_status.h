@@ -52,8 +52,9 @@ Control* add_status_damage_segment(Control& strip, std::string_view status_id, i
 Control* add_status_badge(Game& g, std::string_view id, int64_t amount, Vec2 position,
                           std::string_view combatant = "", float width = 38);
 void add_status_amount_chip(Control& badge, int64_t amount, float badge_width);
-// The numbers over an HP bar, one layer above the bar and its preview: paper on the fill, muted
-// over an emptied bar (paper would vanish on its pale background).
+// The numbers over an HP bar, one layer above the bar and its preview: paper with an ink rim, so
+// they read on the fill and on the pale emptied part alike; muted without a rim over an emptied bar.
+void style_hp_bar_text(Label& text, bool bar_empty);
 Label* add_hp_bar_text(Game& g, std::string_view text, const Rect2& rect, int font_size,
                        bool bar_empty = false);
 // Keeps the numbers over `bar` in step with its value ("<prefix><value><suffix>"), so a sliding

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat_screen/combatant_status.h"
 #include "content/game_data.h"
 #include "core/text_format.h"
 #include "core/value.h"
@@ -50,10 +51,7 @@ std::string multiplayer_party_state_text(const Game& g, const PartyMemberStatus&
 }
 
 void style_party_hp_text(Label& text, const PartyMemberStatus& s) {
-  const bool empty = s.hp <= 0;
-  text.add_theme_color_override("font_color", empty ? Palette::MUTED : Palette::PAPER);
-  text.add_theme_color_override("font_outline_color", with_alpha(Palette::INK, 0.8f));
-  text.add_theme_constant_override("outline_size", empty ? 0 : 2);
+  style_hp_bar_text(text, s.hp <= 0);
 }
 
 }  // namespace qv
