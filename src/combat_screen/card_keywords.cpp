@@ -129,10 +129,10 @@ std::vector<KeywordEntry> card_keyword_entries(const Game& g, std::string_view d
   return out;
 }
 
-std::string keyword_colored_text(std::string_view text, const std::vector<KeywordEntry>& entries,
-                                 bool hovered) {
+namespace {
+
+std::string color_keywords(std::string_view text, const std::vector<KeywordEntry>& entries, bool hovered) {
   std::string work(text);
-  if (entries.empty()) return work;
   std::vector<const KeywordEntry*> sorted;
   sorted.reserve(entries.size());
   for (const KeywordEntry& e : entries) sorted.push_back(&e);
@@ -150,6 +150,29 @@ std::string keyword_colored_text(std::string_view text, const std::vector<Keywor
   }
   for (const auto& [token, markup] : replacements) replace_all(work, token, markup);
   return work;
+}
+
+}  // namespace
+
+std::string keyword_colored_text(std::string_view text, const std::vector<KeywordEntry>& entries,
+                                 bool hovered) {
+  if (entries.empty()) return std::string(text);
+  // A card's text is coloured again on every build, hover and focus; recent answers are kept,
+  // each with the entries it was made from.
+  struct Colored {
+    std::vector<KeywordEntry> entries;
+    std::string text;
+  };
+  thread_local std::unordered_map<std::string, Colored> recent[2];
+  constexpr size_t MAX_TEXTS = 512;
+  auto& same_look = recent[hovered ? 1 : 0];
+  std::string key(text);
+  if (auto it = same_look.find(key); it != same_look.end() && it->second.entries == entries)
+    return it->second.text;
+  std::string colored = color_keywords(text, entries, hovered);
+  if (same_look.size() >= MAX_TEXTS) same_look.clear();
+  same_look.insert_or_assign(std::move(key), Colored{entries, colored});
+  return colored;
 }
 
 Vec2 card_keyword_popup_position(const Rect2& card_rect, Vec2 popup_size, Vec2 page) {
