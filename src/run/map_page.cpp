@@ -176,11 +176,10 @@ void restate_board(Game& g, MapVoteController* vote, const TowerMapView& view, M
     MapDiamondButton* b = n.button.get();
     InkCanvas* icon = n.icon.get();
     if (!b || !icon) continue;
-    // Only a vote marker sits beside the icon.
-    if (b->get_child_count() > 1 || b->get_child(0) != icon) {
-      for (Node* child : b->get_children()) {
-        if (child != icon && child->is_control()) b->remove_child(child).reset();
-      }
+    // A vote marker beside the icon goes; the controller hover (a plain node) stays.
+    for (int i = b->get_child_count() - 1; i >= 0; --i) {
+      Node* child = b->get_child(i);
+      if (child && child != icon && child->is_control()) b->remove_child(child).reset();
     }
     const NodeState s = node_state(g, vote, view, n.row, n.col);
     // Disabling drops a press still held when the page went.
