@@ -1,6 +1,7 @@
 #include "combat_screen/card_keywords.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "combat/statuses.h"
@@ -103,27 +104,44 @@ const std::vector<ShownStatus>& shown_statuses(const std::string& language) {
 }  // namespace
 
 std::vector<KeywordEntry> card_keyword_entries(const Game& g, std::string_view description) {
+  if (description.empty()) return {};
+  // Every page shows the deck's cards again and each card searches its text for every status's
+  // terms: keep the answers of recent texts, per language.
+  thread_local std::string found_for;
+  thread_local std::unordered_map<std::string, std::vector<KeywordEntry>> found;
+  constexpr size_t MAX_TEXTS = 512;
+  const std::string& language = g.settings.language;
+  if (found_for != language || found.size() >= MAX_TEXTS) {
+    found.clear();
+    found_for = language;
+  }
+  const std::string key(description);
+  if (auto it = found.find(key); it != found.end()) return it->second;
   std::vector<KeywordEntry> out;
-  if (description.empty()) return out;
-  for (const ShownStatus& status : shown_statuses(g.settings.language)) {
+  for (const ShownStatus& status : shown_statuses(language)) {
     for (const std::string& shown : status.terms) {
       if (description.find(shown) == std::string_view::npos) continue;
       out.push_back({status.id, shown, status.desc, status.color});
       break;
     }
   }
+  found.emplace(key, out);
   return out;
 }
 
-std::string keyword_colored_text(std::string_view text, const std::vector<KeywordEntry>& entries,
-                                 bool hovered) {
-  std::vector<KeywordEntry> sorted = entries;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const KeywordEntry& a, const KeywordEntry& b) {
-    return utf8_length(a.term) > utf8_length(b.term);
-  });
+namespace {
+
+std::string color_keywords(std::string_view text, const std::vector<KeywordEntry>& entries, bool hovered) {
   std::string work(text);
+  std::vector<const KeywordEntry*> sorted;
+  sorted.reserve(entries.size());
+  for (const KeywordEntry& e : entries) sorted.push_back(&e);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const KeywordEntry* a, const KeywordEntry* b) {
+    return utf8_length(a->term) > utf8_length(b->term);
+  });
   std::vector<std::pair<std::string, std::string>> replacements;
-  for (const KeywordEntry& e : sorted) {
+  for (const KeywordEntry* entry : sorted) {
+    const KeywordEntry& e = *entry;
     if (e.term.empty() || work.find(e.term) == std::string::npos) continue;
     std::string token = keyword_token(replacements.size());
     replace_all(work, e.term, token);
@@ -132,6 +150,29 @@ std::string keyword_colored_text(std::string_view text, const std::vector<Keywor
   }
   for (const auto& [token, markup] : replacements) replace_all(work, token, markup);
   return work;
+}
+
+}  // namespace
+
+std::string keyword_colored_text(std::string_view text, const std::vector<KeywordEntry>& entries,
+                                 bool hovered) {
+  if (entries.empty()) return std::string(text);
+  // A card's text is coloured again on every build, hover and focus; recent answers are kept,
+  // each with the entries it was made from.
+  struct Colored {
+    std::vector<KeywordEntry> entries;
+    std::string text;
+  };
+  thread_local std::unordered_map<std::string, Colored> recent[2];
+  constexpr size_t MAX_TEXTS = 512;
+  auto& same_look = recent[hovered ? 1 : 0];
+  std::string key(text);
+  if (auto it = same_look.find(key); it != same_look.end() && it->second.entries == entries)
+    return it->second.text;
+  std::string colored = color_keywords(text, entries, hovered);
+  if (same_look.size() >= MAX_TEXTS) same_look.clear();
+  same_look.insert_or_assign(std::move(key), Colored{entries, colored});
+  return colored;
 }
 
 Vec2 card_keyword_popup_position(const Rect2& card_rect, Vec2 popup_size, Vec2 page) {

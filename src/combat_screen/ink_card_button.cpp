@@ -27,9 +27,10 @@ constexpr Color kClear{0, 0, 0, 0};
 Label* add_text(Control& layer, const Rect2& box, int font_size) {
   auto* label = layer.make_child<Label>();
   label->set_rect(box);
-  label->add_theme_font_size_override("font_size", font_size);
+  // Clipping first: a clipped label's minimum size needs no text layout.
   label->set_clip_text(true);
   label->set_autowrap_mode(Autowrap::off);
+  label->add_theme_font_size_override("font_size", font_size);
   label->set_mouse_filter(MouseFilter::ignore);
   return label;
 }
@@ -118,6 +119,14 @@ void InkCardButton::prepare_for_combat_animation() {
 void InkCardButton::setup_card_text(std::string type_text, std::string name_text, std::string effect_text,
                                     std::string rarity_text, Color accent,
                                     std::vector<KeywordEntry> keyword_entries) {
+  build_card_text(std::move(type_text), std::move(name_text), std::move(effect_text), std::move(rarity_text),
+                  accent, std::move(keyword_entries));
+  apply_text_colors(highlighted_ && !is_disabled());
+}
+
+void InkCardButton::build_card_text(std::string type_text, std::string name_text, std::string effect_text,
+                                    std::string rarity_text, Color accent,
+                                    std::vector<KeywordEntry> keyword_entries) {
   card_type_text = std::move(type_text);
   card_name_text = std::move(name_text);
   card_effect_text = std::move(effect_text);
@@ -145,7 +154,6 @@ void InkCardButton::setup_card_text(std::string type_text, std::string name_text
   effect_label_->set_mouse_filter(MouseFilter::ignore);
   rarity_label_ = add_text(*layer, Rect2(0, 84, w, 12), 8);
   rarity_label_->set_text(card_rarity_text);
-  apply_text_colors(highlighted_ && !is_disabled());
 }
 
 void InkCardButton::apply_text_colors(bool hovered) {
@@ -303,7 +311,8 @@ std::unique_ptr<InkCardButton> make_card_button(Game& g, const Value& entry, std
   ornament->set_name("CardOrnament");
   ornament->setup("card", type + "|" + rarity + "|" + (get_bool(entry, "upgraded") ? "upgraded" : "base"));
   ornament->set_rect(Rect2(Vec2(0, 0), CARD_SIZE));
-  b->setup_card_text(type_text, name_text, description, rarity_text, accent,
+  // Coloured once below, with the cost badge.
+  b->build_card_text(type_text, name_text, description, rarity_text, accent,
                      card_keyword_entries(g, description));
 
   Game* game = &g;

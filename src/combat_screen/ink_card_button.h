@@ -29,6 +29,14 @@ inline constexpr Color CARD_HOVER_TEXT = rgb_hex(0xf3f0e7);
 inline constexpr Color CARD_TEXT_INK = rgb_hex(0x242321);
 inline constexpr Color CARD_INSUFFICIENT_TINT{0.68f, 0.68f, 0.68f, 0.82f};
 
+class InkCardButton;
+
+// The card of `entry` at CARD_SIZE. `callback`, when set, runs on press; a displayed cost of 0
+// or more replaces the card's own cost on the badge. The caller adds the widget to its parent.
+std::unique_ptr<InkCardButton> make_card_button(Game& g, const Value& entry,
+                                                std::function<void()> callback = {},
+                                                int64_t displayed_cost = -1);
+
 class InkCardButton : public Button {
  public:
   InkCardButton();
@@ -86,6 +94,13 @@ class InkCardButton : public Button {
   void on_resized() override;
 
  private:
+  friend std::unique_ptr<InkCardButton> make_card_button(Game& g, const Value& entry,
+                                                         std::function<void()> callback,
+                                                         int64_t displayed_cost);
+
+  // Stores the texts and builds the text layer anew, uncoloured.
+  void build_card_text(std::string type_text, std::string name_text, std::string effect_text,
+                       std::string rarity_text, Color accent, std::vector<KeywordEntry> keyword_entries);
   void start_pose_tween(Vec2 position, float rotation, float scale, double seconds, Ease ease,
                         std::function<void()> done);
 
@@ -95,12 +110,6 @@ class InkCardButton : public Button {
   RichTextLabel* effect_label_ = nullptr;
   Label* rarity_label_ = nullptr;
 };
-
-// The card of `entry` at CARD_SIZE. `callback`, when set, runs on press; a displayed cost of 0
-// or more replaces the card's own cost on the badge. The caller adds the widget to its parent.
-std::unique_ptr<InkCardButton> make_card_button(Game& g, const Value& entry,
-                                                std::function<void()> callback = {},
-                                                int64_t displayed_cost = -1);
 
 // The cost badge's parts inside a card, by their tags (nullptr when absent).
 Control* card_cost_icon(Control& card);

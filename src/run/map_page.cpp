@@ -69,19 +69,10 @@ class MapBoard : public Control {
     bool swaps_on_hover = false;  // available and not visited when the page was built
   };
 
-  Value built_map;       // the tower map the board shows
-  std::string language;  // of its tooltips and marks
-  Ref<InkCanvas> picture;
+  std::string language;    // of its tooltips and marks
+  Ref<InkCanvas> picture;  // holds the tower map the board shows
   std::vector<Ref<Control>> marks;
   std::vector<MapNode> nodes;
-
-  // Whether `control` is a part the board built (not a marker or badge added on top).
-  bool built_part(const Control* control) const {
-    if (control == picture.get()) return true;
-    for (const Ref<Control>& m : marks)
-      if (m.get() == control) return true;
-    return false;
-  }
 };
 
 struct NodeState {
@@ -102,9 +93,19 @@ NodeState node_state(const Game& g, const MapVoteController* vote, const TowerMa
   return s;
 }
 
+std::string_view icon_state(const NodeState& s) {
+  return s.visited ? "visited" : s.available ? "available" : "available_hover";
+}
+
 std::string icon_variant(std::string_view type, const NodeState& s) {
-  const char* state = s.visited ? "visited" : s.available ? "available" : "available_hover";
-  return std::string(type) + "|" + state;
+  return std::string(type) + "|" + std::string(icon_state(s));
+}
+
+// Whether `variant` is what icon_variant gives, without building it.
+bool is_icon_variant(std::string_view variant, std::string_view type, const NodeState& s) {
+  const std::string_view state = icon_state(s);
+  return variant.size() == type.size() + 1 + state.size() && variant.starts_with(type) &&
+         variant[type.size()] == '|' && variant.ends_with(state);
 }
 
 void add_map_node(Game& g, MapVoteController* vote, const TowerMapView& view,
@@ -157,18 +158,28 @@ void add_map_node(Game& g, MapVoteController* vote, const TowerMapView& view,
 // A kept board shown again: what the vote added on top of it goes, then every node takes the state a
 // fresh build would give it.
 void restate_board(Game& g, MapVoteController* vote, const TowerMapView& view, MapBoard& board) {
-  for (Node* child : board.get_children()) {
-    auto* c = dynamic_cast<Control*>(child);
-    if (!c || board.built_part(c) || dynamic_cast<MapDiamondButton*>(c)) continue;
-    board.remove_child(c).reset();
+  // The parts the board built, looked up once: the board holds hundreds of children.
+  std::vector<const Node*> built;
+  if (const InkCanvas* picture = board.picture.get()) built.push_back(picture);
+  for (const Ref<Control>& m : board.marks)
+    if (const Control* mark = m.get()) built.push_back(mark);
+  std::vector<Node*> added;
+  for (int i = 0; i < board.get_child_count(); ++i) {
+    Node* child = board.get_child(i);
+    if (!child->is_control() || std::find(built.begin(), built.end(), child) != built.end()) continue;
+    if (std::string_view(static_cast<Control*>(child)->kind_name()) != "MapDiamondButton")
+      added.push_back(child);
   }
+  for (Node* child : added) board.remove_child(child).reset();
   const FocusMode focus = g.shell.controller_connected ? FocusMode::all : FocusMode::none;
   for (MapBoard::MapNode& n : board.nodes) {
     MapDiamondButton* b = n.button.get();
     InkCanvas* icon = n.icon.get();
     if (!b || !icon) continue;
-    for (Node* child : b->get_children()) {
-      if (child != icon && dynamic_cast<Control*>(child)) b->remove_child(child).reset();
+    // A vote marker beside the icon goes; the controller hover (a plain node) stays.
+    for (int i = b->get_child_count() - 1; i >= 0; --i) {
+      Node* child = b->get_child(i);
+      if (child && child != icon && child->is_control()) b->remove_child(child).reset();
     }
     const NodeState s = node_state(g, vote, view, n.row, n.col);
     // Disabling drops a press still held when the page went.
@@ -181,8 +192,7 @@ void restate_board(Game& g, MapVoteController* vote, const TowerMapView& view, M
     b->set_focus_mode(focus);
     b->set_disabled(!(s.available && !s.visited));
     if (vote && n.row == g.run.current_row) vote->buttons[n.col] = b;
-    const std::string variant = icon_variant(n.type, s);
-    if (icon->variant() != variant) icon->set_variant(variant);
+    if (!is_icon_variant(icon->variant(), n.type, s)) icon->set_variant(icon_variant(n.type, s));
     n.swaps_on_hover = s.available && !s.visited;
   }
 }
@@ -285,27 +295,22 @@ void render_map(Game& g) {
   std::unique_ptr<Control> kept = take_kept_control(g, MAP_BOARD_KEY);
   auto* kept_board = dynamic_cast<MapBoard*>(kept.get());
   MapBoard* board = nullptr;
-  if (kept_board && kept_board->built_map == g.run.tower_map && kept_board->language == g.settings.language) {
+  InkCanvas* kept_picture = kept_board ? kept_board->picture.get() : nullptr;
+  if (kept_picture && kept_picture->map_rows() == g.run.tower_map &&
+      kept_board->language == g.settings.language) {
     kept.release();
     restate_board(g, vote, view, *kept_board);
-    if (InkCanvas* picture = kept_board->picture.get();
-        picture &&
-        (picture->active_row() != static_cast<int>(g.run.current_row) ||
-         picture->active_col() != static_cast<int>(g.run.current_col) || picture->reached() != path)) {
-      // The kept picture holds this map already: copying it again is most of a move's cost.
-      if (picture->map_rows() == g.run.tower_map) {
-        picture->set_map_position(static_cast<int>(g.run.current_row), static_cast<int>(g.run.current_col),
-                                  std::move(path));
-      } else {
-        picture->set_map_state(g.run.tower_map, static_cast<int>(g.run.current_row),
-                               static_cast<int>(g.run.current_col), std::move(path));
-      }
+    // The kept picture holds this map already: copying it again is most of a move's cost.
+    if (kept_picture->active_row() != static_cast<int>(g.run.current_row) ||
+        kept_picture->active_col() != static_cast<int>(g.run.current_col) ||
+        kept_picture->reached() != path) {
+      kept_picture->set_map_position(static_cast<int>(g.run.current_row), static_cast<int>(g.run.current_col),
+                                     std::move(path));
     }
     board = content->add_child(std::unique_ptr<MapBoard>(kept_board));
   } else {
     kept.reset();
     board = content->make_child<MapBoard>();
-    board->built_map = g.run.tower_map;
     board->language = g.settings.language;
     board->set_mouse_filter(MouseFilter::pass);
     board->set_position(

@@ -79,6 +79,28 @@ TEST(InkCardButton, KeywordEntriesFirstTermWins) {
   EXPECT_EQ(keyword_colored_text("易伤", nested, true), "[color=#f3f0e7]易伤[/color]");
 }
 
+// The same text coloured again with other entries or the other look gets its own answer.
+TEST(InkCardButton, KeywordColoursFollowEntriesAndLook) {
+  const std::string zh = "使敌人中毒 3 层。";
+  const KeywordEntry red{"poison", "中毒", "", Palette::RED};
+  const KeywordEntry gold{"poison", "中毒", "", Palette::GOLD};
+  const KeywordEntry other_term{"poison", "毒素", "", Palette::RED};
+  struct Row {
+    std::vector<KeywordEntry> entries;
+    bool hovered;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {{red}, false, "使敌人[color=#a3342f]中毒[/color] 3 层。"},
+      {{gold}, false, "使敌人[color=#a77d22]中毒[/color] 3 层。"},
+      {{red}, true, "使敌人[color=#f3f0e7]中毒[/color] 3 层。"},
+      {{other_term}, false, "使敌人中毒 3 层。"},
+      {{}, false, "使敌人中毒 3 层。"},
+      {{red}, false, "使敌人[color=#a3342f]中毒[/color] 3 层。"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(keyword_colored_text(zh, row.entries, row.hovered), row.expected);
+}
+
 TEST(InkCardButton, HelpRequestsAndHighlight) {
   CombatPage p;
   InkCardButton* plain = add_card(p, "strike");
