@@ -154,7 +154,8 @@ class SteamMultiplayerService : public Node {
   Signal<std::vector<LobbyInfo>> lobby_list_updated;
   Signal<std::string> private_auth_changed;
   // The wire layer's.
-  Signal<SteamId, Value> game_message_received;
+  // The payload is lent for the call: a slot that keeps it copies it.
+  Signal<SteamId, const Value&> game_message_received;
   Signal<SteamId, std::string> chat_message_received;
   Signal<SteamId, int64_t> latency_updated;
   Signal<SteamId, Vec2, bool> cursor_received;

@@ -230,7 +230,8 @@ void SteamMultiplayerService::emit_game_envelope(SteamId sender, int64_t sequenc
     r.highest_critical = std::max(r.highest_critical, sequence);
   }
   // 3
-  game_message_received.emit(sender, Value(payload));
+  // Every caller holds the payload in a value of its own, which no handler can reach.
+  game_message_received.emit(sender, payload);
 }
 
 void SteamMultiplayerService::poll_member_game_messages() {
