@@ -4,17 +4,22 @@
 // single one.
 //
 // Each iteration plays the single-player combat, then builds a party of three witches (lobby, run
-// start: not timed) and plays its fight on map row 1 from the node entry to every member's reward
-// page, the members' run generators seeded like the single combat's (common/coop_fight.h). The fake
-// clock makes waiting free: what is timed is the work of three games and the in-process network,
-// frame by frame. `pages:0` gives the members the simulator's kind of presentation (no page rebuilt,
-// no sound mixed), the like-for-like case the goal is judged on; `pages:1` keeps the combat page,
-// rebuilt on every member at every play and commit, for comparison.
+// start: not timed) and plays its fight on map row 1 from the node entry to every member's victory,
+// the members' run generators seeded like the single combat's (common/coop_fight.h). The fake clock
+// makes waiting free: what is timed is the work of three games and the in-process network, frame by
+// frame.
+//
+// `pages:0` is the like-for-like case the goal is judged on: the members get the simulator's kind of
+// presentation (no page rebuilt, no sound mixed) and its ending, the rules' default outcome handler,
+// so each member's victory is taken with its 1-HP floor and ends there, as the simulator's does (no
+// pay-out, no reward page). `pages:1` keeps the combat page, rebuilt on every member at every play
+// and commit, and the run's outcome handler up to every member's reward page, for comparison.
 //
 // Counters: `single_ms` and `coop_ms` (means of this thread's CPU time), `ratio` (their quotient,
-// the goal), `wall_ratio` (the same of wall time, which adds the co-op victory's run saves waiting
-// on the disk), `coop_frames`, the plays and turns of both, and `single_won`. A co-op fight that
-// does not end in a victory on every member with equal digests stops the run with an error.
+// the goal), `wall_ratio` (the same of wall time, which with `pages:1` adds the co-op victory's run
+// saves waiting on the disk), `coop_frames`, the plays and turns of both, and `single_won`. A co-op
+// fight that does not end in a victory on every member with equal digests stops the run with an
+// error.
 //
 // For repeatable counts (one timed combat of each kind after the warm-up):
 //   valgrind --tool=callgrind --toggle-collect='*timed_single_combat*'
@@ -31,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+#include "combat/combat_outcome.h"
 #include "common/coop_fight.h"
 #include "sim.h"
 
@@ -91,6 +97,7 @@ void warm_up() {
   std::vector<std::unique_ptr<Presentation>> pageless;
   CoopHarness h(1000);
   const std::vector<CoopMember*> party = bench::ready_coop_party(h, &pageless);
+  set_combat_outcomes(nullptr);
   if (!party.empty()) coop_combat(h, party, plan);
 }
 
@@ -125,6 +132,9 @@ void BM_CoopCombatAgainstSingle(benchmark::State& state) {
         state.SkipWithError("the co-op party did not start its run");
         break;
       }
+      // The party's run screens installed the run's outcome handler; the judged case ends as the
+      // simulator's combat ends.
+      if (!pages) set_combat_outcomes(nullptr);
       state.ResumeTiming();
       const auto t2 = Clock::now();
       const double c2 = thread_seconds();

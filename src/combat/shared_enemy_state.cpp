@@ -84,9 +84,13 @@ std::string multiplayer_text(const Value& rec, std::string_view key, std::string
 }
 
 Value capture_shared_enemy_state(const Game& g) {
+  // The table's names are distinct: each goes in at the end of a store sized once, without the
+  // search of a keyed insert or the copies of a growing store.
   Value state = Value::object();
+  auto& members = *state.get_ptr<Value::object_t*>();
+  members.reserve(std::size(SHARED_ENEMY_STATE_FIELDS));
   for (const EnemyPartyStateField& field : SHARED_ENEMY_STATE_FIELDS)
-    state[std::string(field.name)] = enemy_party_field_value(g.combat, field);
+    members.emplace_back(std::string(field.name), enemy_party_field_value(g.combat, field));
   return state;
 }
 

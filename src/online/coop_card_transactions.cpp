@@ -156,8 +156,13 @@ int64_t now_msec() {
   return static_cast<int64_t>(ticks_msec());
 }
 
+// Room for the fields of every card message at once: a growing record copies what it holds, an
+// enemy state included.
+constexpr size_t CARD_MESSAGE_ROOM = 16;
+
 Value card_message(const Game& g, std::string_view kind) {
   Value p = Value::object();
+  p.get_ptr<Value::object_t*>()->reserve(CARD_MESSAGE_ROOM);
   p["kind"] = std::string(kind);
   p["combat_id"] = g.multiplayer.multiplayer_combat_id;
   return p;
@@ -257,12 +262,22 @@ void send_state_request(Game& g, SteamMultiplayerService& s) {
   s.broadcast_game_message(p);
 }
 
+// Room for a fight's commits at once: a growing history copies every commit it holds.
+constexpr size_t COMMIT_HISTORY_ROOM = 64;
+
+// The commit history's entry for a transaction key (a new one is empty).
+Value& commit_history_entry(MultiplayerState& m, const std::string& key) {
+  if (!m.multiplayer_card_commit_history.is_object()) m.multiplayer_card_commit_history = Value::object();
+  auto& entries = *m.multiplayer_card_commit_history.get_ptr<Value::object_t*>();
+  if (entries.capacity() < COMMIT_HISTORY_ROOM) entries.reserve(COMMIT_HISTORY_ROOM);
+  return m.multiplayer_card_commit_history[key];
+}
+
 // Keeps a commit this member accepted as the host would have kept it, so a new host can answer
 // late requests and results from it.
 void keep_commit(Game& g, const std::string& key, const Value& commit) {
   MultiplayerState& m = g.multiplayer;
-  if (!m.multiplayer_card_commit_history.is_object()) m.multiplayer_card_commit_history = Value::object();
-  m.multiplayer_card_commit_history[key] = commit;
+  commit_history_entry(m, key) = commit;
   const Value& last = m.multiplayer_last_card_commit_payload;
   if (!has_record(last) || bounded(commit, "action_order", 0) >= bounded(last, "action_order", 0))
     m.multiplayer_last_card_commit_payload = commit;
@@ -598,8 +613,7 @@ void host_accept_multiplayer_card_result(Game& g, SteamMultiplayerService& s, St
     commit["card_name"] = wire_text(payload, "card_name");
     commit["card_upgraded"] = wire_bool(payload, "card_upgraded");
     m.multiplayer_last_card_commit_payload = commit;
-    if (!m.multiplayer_card_commit_history.is_object()) m.multiplayer_card_commit_history = Value::object();
-    m.multiplayer_card_commit_history[key] = commit;
+    commit_history_entry(m, key) = commit;
     s.publish_card_commit_snapshot(commit);
     s.broadcast_game_message(commit);
     return;

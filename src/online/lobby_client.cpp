@@ -12,10 +12,16 @@ Value request(const char* op) {
   return v;
 }
 
-std::string text_of(const Value& rec, std::string_view key) {
-  if (!rec.is_object()) return {};
+// The text under `key`, read in place ("" when there is none).
+const std::string& text_at(const Value& rec, std::string_view key) {
+  static const std::string none;
+  if (!rec.is_object()) return none;
   auto it = rec.find(std::string(key));
-  return it != rec.end() && it->is_string() ? it->get<std::string>() : std::string();
+  return it != rec.end() && it->is_string() ? it->get_ref<const std::string&>() : none;
+}
+
+std::string text_of(const Value& rec, std::string_view key) {
+  return text_at(rec, key);
 }
 
 bool data_fits(const Value& data, std::string_view key, std::string_view value) {
@@ -38,7 +44,7 @@ void write_copy(Value& data, const std::string& key, const std::string& value) {
 
 bool LobbyClient::apply_event(const Value& e) {
   if (!e.is_object()) return false;
-  const std::string type = text_of(e, "type");
+  const std::string& type = text_at(e, "type");
   const SteamId lid = read_steam_id(e, "lobby");
   if (type == "created") {
     LobbyCreated cb;
@@ -93,8 +99,8 @@ bool LobbyClient::apply_event(const Value& e) {
     LobbyCopy& copy = it->second;
     if (e.contains("snapshot")) take_snapshot(copy, e["snapshot"], copy.held);
     if (e.contains("key")) {
-      const std::string key = text_of(e, "key");
-      const std::string value = text_of(e, "value");
+      const std::string& key = text_at(e, "key");
+      const std::string& value = text_at(e, "value");
       if (key.empty()) return false;
       if (member == lid || member == 0) {
         write_copy(copy.data, key, value);

@@ -308,12 +308,17 @@ OpResult LobbyCore::set_member_data_values(User& u, const Value& op) {
   for (SteamId m : lobby->members) {
     if (m != u.id) others.push_back(m);
   }
+  // One notice, its key and value rewritten for each key in turn.
+  Value update = event("data");
+  update["lobby"] = lobby->id;
+  update["member"] = u.id;
+  update["key"] = "";
+  update["value"] = "";
+  Value& update_key = update["key"];
+  Value& update_value = update["value"];
   for (auto it = values.begin(); it != values.end(); ++it) {
-    Value update = event("data");
-    update["lobby"] = lobby->id;
-    update["member"] = u.id;
-    update["key"] = it.key();
-    update["value"] = it.value();
+    update_key = it.key();
+    update_value = it.value();
     send_each(others, update);
   }
   Value notify = event("data");

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -290,18 +291,29 @@ bool SteamMultiplayerService::all_members_authenticated() const {
   return true;
 }
 
-std::string SteamMultiplayerService::version_status_for_members(const Value& list) const {
-  if (!list.is_array() || list.empty()) return "unknown";
-  const std::string own = current_game_version();
+namespace {
+
+// The party's version verdict over its entries: each gives its version text and ready flag, or
+// nothing when it is no record.
+struct VersionEntry {
+  bool record = true;
+  std::string version;
+  bool ready = false;
+};
+
+std::string version_status_of(const std::string& own, size_t count,
+                              const std::function<VersionEntry(size_t)>& entry_at) {
+  if (count == 0) return "unknown";
   bool unknown = false;
-  for (const Value& entry : list) {
-    if (!entry.is_object()) {
+  for (size_t i = 0; i < count; ++i) {
+    const VersionEntry entry = entry_at(i);
+    if (!entry.record) {
       unknown = true;
       continue;
     }
-    const std::string version = trim_blanks(wire_text(entry, GAME_VERSION_KEY));
+    const std::string version = trim_blanks(entry.version);
     if (version.empty()) {
-      if (wire_bool(entry, "ready", false)) return "mismatch";
+      if (entry.ready) return "mismatch";
       unknown = true;
       continue;
     }
@@ -310,10 +322,23 @@ std::string SteamMultiplayerService::version_status_for_members(const Value& lis
   return unknown ? "unknown" : "match";
 }
 
+}  // namespace
+
+std::string SteamMultiplayerService::version_status_for_members(const Value& list) const {
+  if (!list.is_array()) return "unknown";
+  return version_status_of(current_game_version(), list.size(), [&list](size_t i) {
+    const Value& entry = list[i];
+    if (!entry.is_object()) return VersionEntry{.record = false};
+    return VersionEntry{.version = wire_text(entry, GAME_VERSION_KEY),
+                        .ready = wire_bool(entry, "ready", false)};
+  });
+}
+
 std::string SteamMultiplayerService::game_version_status() const {
-  Value list = Value::array();
-  for (const LobbyMember& m : members) list.push_back(lobby_member_to_value(m));
-  return version_status_for_members(list);
+  // The members' own fields, as their records would give them.
+  return version_status_of(current_game_version(), members.size(), [this](size_t i) {
+    return VersionEntry{.version = members[i].game_version, .ready = members[i].ready};
+  });
 }
 
 std::string SteamMultiplayerService::game_version_error_message() const {
@@ -1661,7 +1686,7 @@ void SteamMultiplayerService::install(Game& g) {
           svc->handlers.chat_message_received(from, text);
       });
     if (name == "game_message_received")
-      s->game_message_received.connect(root, key, [self](SteamId from, Value payload) {
+      s->game_message_received.connect(root, key, [self](SteamId from, const Value& payload) {
         if (auto* svc = self.get(); svc && svc->handlers.game_message_received)
           svc->handlers.game_message_received(from, payload);
       });

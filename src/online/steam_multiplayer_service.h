@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,7 +155,8 @@ class SteamMultiplayerService : public Node {
   Signal<std::vector<LobbyInfo>> lobby_list_updated;
   Signal<std::string> private_auth_changed;
   // The wire layer's.
-  Signal<SteamId, Value> game_message_received;
+  // The payload is lent for the call: a slot that keeps it copies it.
+  Signal<SteamId, const Value&> game_message_received;
   Signal<SteamId, std::string> chat_message_received;
   Signal<SteamId, int64_t> latency_updated;
   Signal<SteamId, Vec2, bool> cursor_received;
@@ -380,6 +382,18 @@ class SteamMultiplayerService : public Node {
   double poll_timer_ = 0.0;
   double ping_timer_ = LATENCY_PING_INTERVAL;
   std::map<SteamId, Receiving> receiving_;
+  // The card-commit snapshots this member wrote last, by owner, with their numbers.
+  struct SnapshotOrder {
+    int64_t combat = -1;
+    int64_t request = 0;
+  };
+  struct PublishedSnapshot {
+    std::string text;
+    SnapshotOrder order;
+  };
+  std::map<SteamId, PublishedSnapshot> published_snapshots_;
+  // The combat and request of the snapshot the owner's data holds for `owner_id`, when it holds one.
+  std::optional<SnapshotOrder> stored_snapshot_order(SteamId owner_id) const;
   std::map<SteamId, int64_t> latency_ms_;
   std::map<SteamId, uint64_t> latency_measured_at_;
   std::map<int64_t, uint64_t> ping_sent_at_;

@@ -95,6 +95,7 @@ void SteamMultiplayerService::reset_wire_state() {
   }
   game_msg_counter_ = 0;
   receiving_.clear();
+  published_snapshots_.clear();
   poll_timer_ = 0.0;
   ping_timer_ = LATENCY_PING_INTERVAL;
   latency_ms_.clear();
@@ -230,7 +231,8 @@ void SteamMultiplayerService::emit_game_envelope(SteamId sender, int64_t sequenc
     r.highest_critical = std::max(r.highest_critical, sequence);
   }
   // 3
-  game_message_received.emit(sender, Value(payload));
+  // Every caller holds the payload in a value of its own, which no handler can reach.
+  game_message_received.emit(sender, payload);
 }
 
 void SteamMultiplayerService::poll_member_game_messages() {
@@ -294,16 +296,32 @@ bool SteamMultiplayerService::publish_card_commit_snapshot(const Value& payload)
   const int64_t owner = wire_int(payload, "owner_id", 0);
   const int64_t request = wire_int(payload, "request_id", 0);
   if (owner <= 0 || request <= 0) return false;
-  const Value stored = card_commit_snapshot(owner);
-  if (!stored.empty()) {
-    const int64_t stored_combat = wire_int(stored, "combat_id", -1);
-    const int64_t combat = wire_int(payload, "combat_id", -1);
-    if (stored_combat > combat) return false;
-    if (stored_combat == combat && wire_int(stored, "request_id", 0) > request) return false;
+  const int64_t combat = wire_int(payload, "combat_id", -1);
+  if (const std::optional<SnapshotOrder> stored = stored_snapshot_order(owner)) {
+    if (stored->combat > combat) return false;
+    if (stored->combat == combat && stored->request > request) return false;
   }
-  const std::string text = encode_wire_message(payload);
+  std::string text = encode_wire_message(payload);
   if (text.size() > MAX_DATA_VALUE_BYTES) return false;
-  return set_member_data(card_commit_snapshot_key(owner), text);
+  if (!set_member_data(card_commit_snapshot_key(owner), text)) return false;
+  published_snapshots_[owner] = PublishedSnapshot{std::move(text), {combat, request}};
+  return true;
+}
+
+std::optional<SteamMultiplayerService::SnapshotOrder> SteamMultiplayerService::stored_snapshot_order(
+    SteamId owner_id) const {
+  if (!is_in_lobby() || lobby_owner_id <= 0 || owner_id <= 0 || !sender_passed(lobby_owner_id))
+    return std::nullopt;
+  const std::string text = get_member_data(lobby_owner_id, card_commit_snapshot_key(owner_id));
+  // The text this member wrote last reads as it was written: its numbers are kept beside it.
+  if (auto kept = published_snapshots_.find(owner_id);
+      kept != published_snapshots_.end() && kept->second.text == text)
+    return kept->second.order;
+  const std::optional<Value> snapshot = decode_wire_message(text, MAX_DATA_VALUE_BYTES);
+  if (!snapshot || wire_text(*snapshot, "kind") != "card_commit" ||
+      wire_int(*snapshot, "owner_id", 0) != owner_id)
+    return std::nullopt;
+  return SnapshotOrder{wire_int(*snapshot, "combat_id", -1), wire_int(*snapshot, "request_id", 0)};
 }
 
 Value SteamMultiplayerService::card_commit_snapshot(SteamId owner_id) const {

@@ -1,9 +1,13 @@
 #include "online/wire_encoding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -291,12 +295,15 @@ class WireReader {
     if (depth > MAX_WIRE_DEPTH) return false;
     ++p_;
     out = Value::object();
-    auto& members = *out.get_ptr<Value::object_t*>();
     skip_blanks();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
       return true;
     }
+    // The members wait on the reader's stack (nested objects above them) and move into the object
+    // once all are read: the object's own store copies every value it holds whenever it grows (its
+    // keys are const), nested records included.
+    const size_t first = pending_.size();
     while (true) {
       skip_blanks();
       if (p_ == end_ || *p_ != '"') return false;
@@ -305,12 +312,15 @@ class WireReader {
       skip_blanks();
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
-      Value* slot = nullptr;
-      for (auto& member : members) {
-        if (member.first == key) slot = &member.second;
+      Value value;
+      if (!read_value(value, depth)) return false;
+      auto same = std::find_if(pending_.begin() + static_cast<std::ptrdiff_t>(first), pending_.end(),
+                               [&key](const auto& member) { return member.first == key; });
+      if (same != pending_.end()) {
+        same->second = std::move(value);
+      } else {
+        pending_.emplace_back(std::move(key), std::move(value));
       }
-      if (!slot) slot = &members.emplace_back(std::move(key), Value()).second;
-      if (!read_value(*slot, depth)) return false;
       skip_blanks();
       if (p_ == end_) return false;
       if (*p_ == ',') {
@@ -319,6 +329,11 @@ class WireReader {
       }
       if (*p_ != '}') return false;
       ++p_;
+      auto& members = *out.get_ptr<Value::object_t*>();
+      members.reserve(pending_.size() - first);
+      for (size_t i = first; i < pending_.size(); ++i)
+        members.emplace_back(std::move(pending_[i].first), std::move(pending_[i].second));
+      pending_.resize(first);
       return true;
     }
   }
@@ -523,6 +538,8 @@ class WireReader {
 
   const char* p_;
   const char* end_;
+  // The members of the objects being read, innermost last.
+  std::vector<std::pair<std::string, Value>> pending_;
 };
 
 }  // namespace

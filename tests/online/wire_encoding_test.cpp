@@ -97,6 +97,9 @@ TEST(WireEncoding, DecodingAgreesWithTheLibraryParser) {
       "{\"raw\":\"\xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80 \xc3\xa9 \x7f\"}",
       R"({"dup":1,"b":2,"dup":3})",
       R"({"nest":{"a":[{"b":[]},{}],"c":[[[]]]}})",
+      // repeats inside and beside nested records, and a record of many members, each nested
+      R"({"o":{"k":1,"n":{"k":2,"k":{"x":1,"k":0}},"k":3},"e":{},"o":[{"k":4,"k":5}],"z":{"k":6}})",
+      R"({"m":{"a":{"v":1},"b":{"v":2},"c":{"v":3},"d":{"v":4},"e":{"v":5},"f":{"v":6},"g":{"v":7},"h":{"v":8},"i":{"v":9},"j":{"v":10},"k":{"v":11},"l":{"v":12},"n":{"v":13},"o":{"v":14},"p":{"v":15},"q":{"v":16},"r":{"v":17},"a":{"v":18}}})",
       "\xef\xbb\xbf{\"bom\":1}",
       "{\"ws\":\t\r\n1}",
       // refused

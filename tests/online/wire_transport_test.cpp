@@ -314,6 +314,16 @@ TEST_F(WireFixture, CardCommitSnapshots) {
                                                encode_wire_message(commit(99, 99, 99))));
   step(3);
   EXPECT_EQ(wire_int(host.coop->card_commit_snapshot(owner), "n", 0), 7);
+  // The host's own snapshot rewritten behind its publishes: the order check reads what is stored,
+  // not what it published last.
+  ASSERT_TRUE(host.api->set_lobby_member_data(host.coop->lobby_id, Service::card_commit_snapshot_key(owner),
+                                              encode_wire_message(commit(50, 4, 50))));
+  step(3);
+  EXPECT_FALSE(host.coop->publish_card_commit_snapshot(commit(49, 9, 51)));
+  EXPECT_FALSE(host.coop->publish_card_commit_snapshot(commit(50, 3, 52)));
+  EXPECT_TRUE(host.coop->publish_card_commit_snapshot(commit(50, 5, 53)));
+  step(3);
+  EXPECT_EQ(wire_int(guest.coop->card_commit_snapshot(owner), "n", 0), 53);
 }
 
 TEST_F(WireFixture, LatencyProbes) {
