@@ -632,16 +632,53 @@ class RunSaveText {
     return out;
   }
 
-  // Starts a record for `path`; the texts kept for another file are dropped.
+  // Starts a record for `path`; the texts kept for another file are dropped. Until the new text is
+  // written, no text is known to stand in the file.
   void begin(const std::string& path) {
     if (path != path_) {
       kept_.clear();
       path_ = path;
     }
     next_ = 0;
+    written_.reset();
   }
   // After a record that could not be written this way, nothing kept is trusted.
-  void forget() { kept_.clear(); }
+  void forget() {
+    kept_.clear();
+    written_.reset();
+  }
+  // The text of the kept values now stands in the file at `path_`.
+  void written(std::string text) {
+    written_ = std::move(text);
+    reads_back_.reset();
+  }
+
+  // The record a file at `path` holding `bytes` loads as, without parsing it, when those bytes are
+  // the text last written there from the kept values and that text is known to read back as them;
+  // nullopt otherwise (the file is then parsed).
+  std::optional<Value> record_for(const std::string& path, std::string_view bytes) {
+    if (!holds(path, bytes)) return std::nullopt;
+    Value rec = Value::object();
+    auto& entries = rec.get_ref<Value::object_t&>();
+    entries.reserve(kept_.size());
+    for (const Kept& k : kept_) {
+      entries.emplace_back(k.key, k.value);
+      as_loaded(entries.back().second);
+    }
+    return rec;
+  }
+  // Whether such a file holds a restorable record (as run_save_record_restorable reads the loaded
+  // record); nullopt when the file must be parsed to tell.
+  std::optional<bool> restorable_for(const std::string& path, std::string_view bytes) {
+    if (!holds(path, bytes)) return std::nullopt;
+    const Kept* version = find("version");
+    const Kept* map = find("tower_map");
+    if (!version || !map) return false;
+    Value v = version->value;
+    as_loaded(v);
+    return v.is_number_integer() && v.get<int64_t>() == RUN_SAVE_VERSION && map->value.is_array() &&
+           !map->value.empty();
+  }
 
  private:
   struct Kept {
@@ -652,9 +689,85 @@ class RunSaveText {
     size_t values = 0;  // what loading counts of the key and the value
     bool valid = false;
   };
+
+  bool holds(const std::string& path, std::string_view bytes) {
+    if (!written_ || path != path_ || bytes != *written_) return false;
+    if (!reads_back_) {
+      std::vector<std::string_view> keys;
+      keys.reserve(kept_.size());
+      for (const Kept& k : kept_) keys.push_back(k.key);
+      reads_back_ = distinct(keys) && std::all_of(kept_.begin(), kept_.end(),
+                                                  [](const Kept& k) { return reads_back(k.value); });
+    }
+    return *reads_back_;
+  }
+  const Kept* find(std::string_view key) const {
+    for (const Kept& k : kept_)
+      if (k.key == key) return &k;
+    return nullptr;
+  }
+
+  static bool distinct(std::vector<std::string_view>& keys) {
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+  }
+  // Whether the text written from `v` loads as `v` itself (after as_loaded): not for a NaN (its
+  // payload is not written), a map holding a key twice (a file toml++ refuses) or a binary other
+  // than the pair the store writes.
+  static bool reads_back(const Value& v) {
+    switch (v.type()) {
+      case Value::value_t::number_float:
+        return !std::isnan(v.get<double>());
+      case Value::value_t::binary: {
+        const auto pair = as_int_pair(v);
+        return pair && v == int_pair_value(*pair);
+      }
+      case Value::value_t::array:
+        return std::all_of(v.begin(), v.end(), [](const Value& e) { return reads_back(e); });
+      case Value::value_t::object: {
+        const auto& entries = v.get_ref<const Value::object_t&>();
+        std::vector<std::string_view> keys;
+        keys.reserve(entries.size());
+        for (const auto& [key, member] : entries) {
+          if (!reads_back(member)) return false;
+          keys.push_back(key);
+        }
+        return distinct(keys);
+      }
+      case Value::value_t::discarded:
+        return false;
+      default:
+        return true;
+    }
+  }
+  // What loading gives for a written value: unsigned integers come back signed, or as floats
+  // beyond the signed range.
+  static void as_loaded(Value& v) {
+    switch (v.type()) {
+      case Value::value_t::number_unsigned: {
+        const uint64_t u = v.get<uint64_t>();
+        if (u <= uint64_t(INT64_MAX))
+          v = static_cast<int64_t>(u);
+        else
+          v = static_cast<double>(u);
+        break;
+      }
+      case Value::value_t::array:
+        for (Value& e : v.get_ref<Value::array_t&>()) as_loaded(e);
+        break;
+      case Value::value_t::object:
+        for (auto& entry : v.get_ref<Value::object_t&>()) as_loaded(entry.second);
+        break;
+      default:
+        break;
+    }
+  }
+
   std::string path_;
   std::vector<Kept> kept_;
   size_t next_ = 0;
+  std::optional<std::string> written_;  // the text last written at path_ from kept_
+  std::optional<bool> reads_back_;      // whether it loads as kept_, once asked
 };
 
 RunSaveText& run_save_text() {
@@ -687,7 +800,11 @@ bool save_run_game(Game& g) {
     });
   }
   if (writable) {
-    if (auto text = kept.text()) return write_store_text(path, *text);
+    if (auto text = kept.text()) {
+      if (!write_store_text(path, *text)) return false;
+      kept.written(std::move(*text));
+      return true;
+    }
   }
   // A value the kept texts cannot take as it stands: the store repairs texts that are not UTF-8,
   // or refuses the record and says why.
@@ -698,12 +815,41 @@ bool save_run_game(Game& g) {
   return write_store(path, std::move(doc));
 }
 
+namespace {
+
+// The bytes of the run-save file, or nullopt where loading the store would fail before parsing.
+std::optional<std::string> read_run_save_file(const std::string& path) {
+  if (path.empty() || !file_exists(path)) return std::nullopt;
+  return read_file(path, ConfigFile::MAX_FILE_BYTES);
+}
+
+// The record the file holds (null when it does not load). The file is always read; only a file
+// holding exactly the text this process last wrote there skips the parse, because that text is
+// known to load as the values it was made from.
+Value run_save_file_record(const std::string& path) {
+  const std::optional<std::string> bytes = read_run_save_file(path);
+  if (!bytes) return Value();
+  if (std::optional<Value> rec = run_save_text().record_for(path, *bytes)) return std::move(*rec);
+  ConfigFile cfg;
+  if (!cfg.parse(*bytes, path)) return Value();
+  return cfg.get_value("run", "data");
+}
+
+}  // namespace
+
+bool run_save_file_restorable(const Game& g) {
+  const std::string& path = g.save_paths.run;
+  const std::optional<std::string> bytes = read_run_save_file(path);
+  if (!bytes) return false;
+  if (std::optional<bool> known = run_save_text().restorable_for(path, *bytes)) return *known;
+  ConfigFile cfg;
+  return cfg.parse(*bytes, path) && run_save_record_restorable(cfg.get_value("run", "data"));
+}
+
 bool load_run_game(Game& g) {
   const std::string& path = g.save_paths.run;
   if (path.empty()) return false;
-  ConfigFile cfg;
-  if (!cfg.load(path)) return false;
-  const Value rec = cfg.get_value("run", "data");
+  const Value rec = run_save_file_record(path);
   if (!run_save_record_restorable(rec)) return false;
   ReadNotes notes{path, {}};
   restore_record(g, rec, notes);
@@ -715,8 +861,7 @@ bool load_run_game(Game& g) {
 void clear_run_save(Game& g) {
   const std::string& path = g.save_paths.run;
   if (path.empty() || !file_exists(path)) return;
-  ConfigFile cfg;
-  if (cfg.load(path) && run_save_record_restorable(cfg.get_value("run", "data"))) {
+  if (run_save_file_restorable(g)) {
     if (!remove_file(path)) log_warning("Could not delete the run save {}", path);
     return;
   }
