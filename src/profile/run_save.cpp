@@ -404,16 +404,106 @@ void visit_run_save_record(const Game& g, F&& put) {
   put("swordsman_guard_ready", false);
 }
 
+// Equal to the last bit: what is equal here writes the same text (values_identical lets NaNs of
+// either sign meet, which are written apart).
+bool same_value(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Value::value_t::number_float:
+      return std::bit_cast<uint64_t>(*a.get_ptr<const Value::number_float_t*>()) ==
+             std::bit_cast<uint64_t>(*b.get_ptr<const Value::number_float_t*>());
+    case Value::value_t::number_integer:
+      return *a.get_ptr<const Value::number_integer_t*>() == *b.get_ptr<const Value::number_integer_t*>();
+    case Value::value_t::number_unsigned:
+      return *a.get_ptr<const Value::number_unsigned_t*>() == *b.get_ptr<const Value::number_unsigned_t*>();
+    case Value::value_t::boolean:
+      return *a.get_ptr<const Value::boolean_t*>() == *b.get_ptr<const Value::boolean_t*>();
+    case Value::value_t::string:
+      return *a.get_ptr<const Value::string_t*>() == *b.get_ptr<const Value::string_t*>();
+    case Value::value_t::array: {
+      const auto& x = a.get_ref<const Value::array_t&>();
+      const auto& y = b.get_ref<const Value::array_t&>();
+      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), same_value);
+    }
+    case Value::value_t::object: {
+      const auto& x = a.get_ref<const Value::object_t&>();
+      const auto& y = b.get_ref<const Value::object_t&>();
+      return x.size() == y.size() &&
+             std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
+               return p.first == q.first && same_value(p.second, q.second);
+             });
+    }
+    default:
+      return a == b;
+  }
+}
+
+bool same_field(const Value& field, const Value& kept) {
+  return same_value(field, kept);
+}
+bool same_field(const std::vector<Value>& field, const Value& kept) {
+  if (!kept.is_array()) return false;
+  const auto& k = kept.get_ref<const Value::array_t&>();
+  return field.size() == k.size() && std::equal(field.begin(), field.end(), k.begin(), same_value);
+}
+// The plain fields against the record they were kept as, without making that record again.
+bool same_field(const std::string& field, const Value& kept) {
+  const auto* text = kept.get_ptr<const Value::string_t*>();
+  return text && *text == field;
+}
+bool same_field(int64_t field, const Value& kept) {
+  return kept.type() == Value::value_t::number_integer &&
+         *kept.get_ptr<const Value::number_integer_t*>() == field;
+}
+bool same_field(bool field, const Value& kept) {
+  const auto* flag = kept.get_ptr<const Value::boolean_t*>();
+  return flag && *flag == field;
+}
+template <class E>
+bool same_field(const std::vector<E>& field, const Value& kept) {
+  if (!kept.is_array()) return false;
+  const auto& k = kept.get_ref<const Value::array_t&>();
+  if (field.size() != k.size()) return false;
+  for (size_t i = 0; i < field.size(); ++i)
+    if (!same_field(field[i], k[i])) return false;
+  return true;
+}
+template <class T>
+bool same_field(const T& field, const Value& kept) {
+  return same_value(to_record(field), kept);
+}
+
+// The record as build_run_save_record makes it, taking over the values of `previous` (a record made
+// earlier) that are equal to the last bit to the live fields instead of copying them again: from one
+// record of a fight to the next only a few keys change, and the map is most of a record.
+Value run_save_record_reusing(const Game& g, Value previous) {
+  Value rec = Value::object();
+  auto& out = rec.get_ref<Value::object_t&>();
+  // Room for every key first: the record's entries hold constant keys, so growing it copies the
+  // values already in it (the whole map among them) instead of moving them.
+  out.reserve(RUN_SAVE_KEY_COUNT);
+  Value::object_t* old = previous.is_object() ? &previous.get_ref<Value::object_t&>() : nullptr;
+  size_t at = 0;
+  visit_run_save_record(g, [&](std::string_view key, const auto& field) {
+    Value* kept = nullptr;
+    if (old && at < old->size()) {
+      auto& entry = *(old->begin() + static_cast<std::ptrdiff_t>(at));
+      if (entry.first == key) kept = &entry.second;
+    }
+    ++at;
+    // The record's keys are distinct, so each goes at the end.
+    if (kept && same_field(field, *kept))
+      out.emplace_back(std::string(key), std::move(*kept));
+    else
+      out.emplace_back(std::string(key), to_record(field));
+  });
+  return rec;
+}
+
 }  // namespace
 
 Value build_run_save_record(const Game& g) {
-  Value rec = Value::object();
-  // Room for every key first: the record's entries hold constant keys, so growing it copies the
-  // values already in it (the whole map among them) instead of moving them.
-  rec.get_ref<Value::object_t&>().reserve(RUN_SAVE_KEY_COUNT);
-  visit_run_save_record(
-      g, [&](std::string_view key, const auto& field) { rec[std::string(key)] = to_record(field); });
-  return rec;
+  return run_save_record_reusing(g, Value());
 }
 
 bool run_save_record_restorable(const Value& record) {
@@ -454,33 +544,39 @@ struct StateDigest {
   }
   void value(const Value& v) {
     word(static_cast<uint64_t>(v.type()));
+    // The values and containers themselves, not the json iterators and conversions: this runs
+    // over the whole state every frame of a fight.
     switch (v.type()) {
       case Value::value_t::boolean:
-        word(v.get<bool>());
+        word(*v.get_ptr<const Value::boolean_t*>());
         break;
       case Value::value_t::number_integer:
-        word(static_cast<uint64_t>(v.get<int64_t>()));
+        word(static_cast<uint64_t>(*v.get_ptr<const Value::number_integer_t*>()));
         break;
       case Value::value_t::number_unsigned:
-        word(v.get<uint64_t>());
+        word(*v.get_ptr<const Value::number_unsigned_t*>());
         break;
       case Value::value_t::number_float:
-        word(std::bit_cast<uint64_t>(v.get<double>()));
+        word(std::bit_cast<uint64_t>(*v.get_ptr<const Value::number_float_t*>()));
         break;
       case Value::value_t::string:
-        text(v.get_ref<const std::string&>());
+        text(*v.get_ptr<const Value::string_t*>());
         break;
-      case Value::value_t::array:
-        word(v.size());
-        for (const Value& e : v) value(e);
+      case Value::value_t::array: {
+        const auto& items = v.get_ref<const Value::array_t&>();
+        word(items.size());
+        for (const Value& e : items) value(e);
         break;
-      case Value::value_t::object:
-        word(v.size());
-        for (auto it = v.begin(); it != v.end(); ++it) {
-          text(it.key());
-          value(it.value());
+      }
+      case Value::value_t::object: {
+        const auto& entries = v.get_ref<const Value::object_t&>();
+        word(entries.size());
+        for (const auto& [key, member] : entries) {
+          text(key);
+          value(member);
         }
         break;
+      }
       case Value::value_t::binary:
         text(std::string_view(reinterpret_cast<const char*>(v.get_binary().data()), v.get_binary().size()));
         break;
@@ -535,51 +631,13 @@ void capture_combat_rest_record(Game& g) {
   CombatState& c = g.combat;
   if (digest == c.combat_rest_digest && c.combat_rest_record.is_object() && !c.combat_rest_record.empty())
     return;
-  Value rec = build_run_save_record(g);
+  Value rec = run_save_record_reusing(g, std::move(c.combat_rest_record));
   put_active_enemy_back(g, rec);
   c.combat_rest_record = std::move(rec);
   c.combat_rest_digest = digest;
 }
 
 namespace {
-
-// Equal to the last bit: what is equal here writes the same text (values_identical lets NaNs of
-// either sign meet, which are written apart).
-bool same_value(const Value& a, const Value& b) {
-  if (a.type() != b.type()) return false;
-  switch (a.type()) {
-    case Value::value_t::number_float:
-      return std::bit_cast<uint64_t>(a.get<double>()) == std::bit_cast<uint64_t>(b.get<double>());
-    case Value::value_t::array: {
-      const auto& x = a.get_ref<const Value::array_t&>();
-      const auto& y = b.get_ref<const Value::array_t&>();
-      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), same_value);
-    }
-    case Value::value_t::object: {
-      const auto& x = a.get_ref<const Value::object_t&>();
-      const auto& y = b.get_ref<const Value::object_t&>();
-      return x.size() == y.size() &&
-             std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
-               return p.first == q.first && same_value(p.second, q.second);
-             });
-    }
-    default:
-      return a == b;
-  }
-}
-
-bool same_field(const Value& field, const Value& kept) {
-  return same_value(field, kept);
-}
-bool same_field(const std::vector<Value>& field, const Value& kept) {
-  if (!kept.is_array()) return false;
-  const auto& k = kept.get_ref<const Value::array_t&>();
-  return field.size() == k.size() && std::equal(field.begin(), field.end(), k.begin(), same_value);
-}
-template <class T>
-bool same_field(const T& field, const Value& kept) {
-  return same_value(to_record(field), kept);
-}
 
 // The run save's text, made as the store makes it, from texts kept per key: most of a record (the
 // map above all) is the same from one save to the next, so only what changed is copied and written

@@ -948,10 +948,11 @@ RunResult Driver::play() {
     previous = screen;
 
     StepExpectation e;
-    const DeckCounts deck_before = deck_counts(g.run.deck);
+    // What the checks compare the step's end with (unchecked, a step folds only its digest).
+    const DeckCounts deck_before = plan_.check ? deck_counts(g.run.deck) : DeckCounts{};
     const int64_t gold_before = g.run.gold;
     const size_t saves_before = s_.saves().size();
-    const std::vector<std::string> relics_before = g.run.relics;
+    const std::vector<std::string> relics_before = plan_.check ? g.run.relics : std::vector<std::string>{};
     pressed_label_.clear();
     bool acted;
     if (screen == ScreenId::combat) {
