@@ -404,10 +404,8 @@ void visit_run_save_record(const Game& g, F&& put) {
   put("swordsman_guard_ready", false);
 }
 
-// Equal to the last bit: what is equal here writes the same text (values_identical lets NaNs of
-// either sign meet, which are written apart).
-bool same_value(const Value& a, const Value& b) {
-  if (a.type() != b.type()) return false;
+// Two values of one kind that hold no others.
+bool same_scalar(const Value& a, const Value& b) {
   switch (a.type()) {
     case Value::value_t::number_float:
       return std::bit_cast<uint64_t>(*a.get_ptr<const Value::number_float_t*>()) ==
@@ -420,21 +418,42 @@ bool same_value(const Value& a, const Value& b) {
       return *a.get_ptr<const Value::boolean_t*>() == *b.get_ptr<const Value::boolean_t*>();
     case Value::value_t::string:
       return *a.get_ptr<const Value::string_t*>() == *b.get_ptr<const Value::string_t*>();
+    default:
+      return a == b;
+  }
+}
+
+bool same_value(const Value& a, const Value& b);
+
+// Most of a record is scalars inside maps and lists: those are compared in place.
+bool same_member(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  return a.is_structured() ? same_value(a, b) : same_scalar(a, b);
+}
+
+// Equal to the last bit: what is equal here writes the same text (values_identical lets NaNs of
+// either sign meet, which are written apart).
+bool same_value(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
     case Value::value_t::array: {
       const auto& x = a.get_ref<const Value::array_t&>();
       const auto& y = b.get_ref<const Value::array_t&>();
-      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), same_value);
+      if (x.size() != y.size()) return false;
+      for (size_t i = 0; i < x.size(); ++i)
+        if (!same_member(x[i], y[i])) return false;
+      return true;
     }
     case Value::value_t::object: {
       const auto& x = a.get_ref<const Value::object_t&>();
       const auto& y = b.get_ref<const Value::object_t&>();
-      return x.size() == y.size() &&
-             std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
-               return p.first == q.first && same_value(p.second, q.second);
-             });
+      if (x.size() != y.size()) return false;
+      for (auto p = x.begin(), q = y.begin(); p != x.end(); ++p, ++q)
+        if (p->first != q->first || !same_member(p->second, q->second)) return false;
+      return true;
     }
     default:
-      return a == b;
+      return same_scalar(a, b);
   }
 }
 
