@@ -120,6 +120,18 @@ void BM_LoadRunGame(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadRunGame)->Unit(benchmark::kMillisecond);
 
+// A save this process did not write (as after a restart): a copy of the file elsewhere, which is
+// parsed. The case above reads back the text just written, which skips the parse.
+void BM_LoadRunGameWrittenElsewhere(benchmark::State& state) {
+  LateRun run;
+  qv::save_run_game(run.g);
+  const std::string copy = (run.dir / "copy_of_the_run.cfg").string();
+  fs::copy_file(run.g.save_paths.run, copy, fs::copy_options::overwrite_existing);
+  run.g.save_paths.run = copy;
+  for (auto _ : state) benchmark::DoNotOptimize(qv::load_run_game(run.g));
+}
+BENCHMARK(BM_LoadRunGameWrittenElsewhere)->Unit(benchmark::kMillisecond);
+
 void BM_ReferenceRead(benchmark::State& state) {
   LateRun run;
   qv::save_run_game(run.g);

@@ -404,16 +404,125 @@ void visit_run_save_record(const Game& g, F&& put) {
   put("swordsman_guard_ready", false);
 }
 
+// Two values of one kind that hold no others.
+bool same_scalar(const Value& a, const Value& b) {
+  switch (a.type()) {
+    case Value::value_t::number_float:
+      return std::bit_cast<uint64_t>(*a.get_ptr<const Value::number_float_t*>()) ==
+             std::bit_cast<uint64_t>(*b.get_ptr<const Value::number_float_t*>());
+    case Value::value_t::number_integer:
+      return *a.get_ptr<const Value::number_integer_t*>() == *b.get_ptr<const Value::number_integer_t*>();
+    case Value::value_t::number_unsigned:
+      return *a.get_ptr<const Value::number_unsigned_t*>() == *b.get_ptr<const Value::number_unsigned_t*>();
+    case Value::value_t::boolean:
+      return *a.get_ptr<const Value::boolean_t*>() == *b.get_ptr<const Value::boolean_t*>();
+    case Value::value_t::string:
+      return *a.get_ptr<const Value::string_t*>() == *b.get_ptr<const Value::string_t*>();
+    default:
+      return a == b;
+  }
+}
+
+bool same_value(const Value& a, const Value& b);
+
+// Most of a record is scalars inside maps and lists: those are compared in place.
+bool same_member(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  return a.is_structured() ? same_value(a, b) : same_scalar(a, b);
+}
+
+// Equal to the last bit: what is equal here writes the same text (values_identical lets NaNs of
+// either sign meet, which are written apart).
+bool same_value(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Value::value_t::array: {
+      const auto& x = a.get_ref<const Value::array_t&>();
+      const auto& y = b.get_ref<const Value::array_t&>();
+      if (x.size() != y.size()) return false;
+      for (size_t i = 0; i < x.size(); ++i)
+        if (!same_member(x[i], y[i])) return false;
+      return true;
+    }
+    case Value::value_t::object: {
+      const auto& x = a.get_ref<const Value::object_t&>();
+      const auto& y = b.get_ref<const Value::object_t&>();
+      if (x.size() != y.size()) return false;
+      for (auto p = x.begin(), q = y.begin(); p != x.end(); ++p, ++q)
+        if (p->first != q->first || !same_member(p->second, q->second)) return false;
+      return true;
+    }
+    default:
+      return same_scalar(a, b);
+  }
+}
+
+bool same_field(const Value& field, const Value& kept) {
+  return same_value(field, kept);
+}
+bool same_field(const std::vector<Value>& field, const Value& kept) {
+  if (!kept.is_array()) return false;
+  const auto& k = kept.get_ref<const Value::array_t&>();
+  return field.size() == k.size() && std::equal(field.begin(), field.end(), k.begin(), same_value);
+}
+// The plain fields against the record they were kept as, without making that record again.
+bool same_field(const std::string& field, const Value& kept) {
+  const auto* text = kept.get_ptr<const Value::string_t*>();
+  return text && *text == field;
+}
+bool same_field(int64_t field, const Value& kept) {
+  return kept.type() == Value::value_t::number_integer &&
+         *kept.get_ptr<const Value::number_integer_t*>() == field;
+}
+bool same_field(bool field, const Value& kept) {
+  const auto* flag = kept.get_ptr<const Value::boolean_t*>();
+  return flag && *flag == field;
+}
+template <class E>
+bool same_field(const std::vector<E>& field, const Value& kept) {
+  if (!kept.is_array()) return false;
+  const auto& k = kept.get_ref<const Value::array_t&>();
+  if (field.size() != k.size()) return false;
+  for (size_t i = 0; i < field.size(); ++i)
+    if (!same_field(field[i], k[i])) return false;
+  return true;
+}
+template <class T>
+bool same_field(const T& field, const Value& kept) {
+  return same_value(to_record(field), kept);
+}
+
+// The record as build_run_save_record makes it, taking over the values of `previous` (a record made
+// earlier) that are equal to the last bit to the live fields instead of copying them again: from one
+// record of a fight to the next only a few keys change, and the map is most of a record.
+Value run_save_record_reusing(const Game& g, Value previous) {
+  Value rec = Value::object();
+  auto& out = rec.get_ref<Value::object_t&>();
+  // Room for every key first: the record's entries hold constant keys, so growing it copies the
+  // values already in it (the whole map among them) instead of moving them.
+  out.reserve(RUN_SAVE_KEY_COUNT);
+  Value::object_t* old = previous.is_object() ? &previous.get_ref<Value::object_t&>() : nullptr;
+  size_t at = 0;
+  visit_run_save_record(g, [&](std::string_view key, const auto& field) {
+    Value* kept = nullptr;
+    if (old && at < old->size()) {
+      auto& entry = *(old->begin() + static_cast<std::ptrdiff_t>(at));
+      if (entry.first == key) kept = &entry.second;
+    }
+    ++at;
+    // The record's keys are distinct, so each goes at the end.
+    if (kept && same_field(field, *kept))
+      out.emplace_back(std::string(key), std::move(*kept));
+    else
+      out.emplace_back(std::string(key), to_record(field));
+  });
+  return rec;
+}
+
 }  // namespace
 
 Value build_run_save_record(const Game& g) {
-  Value rec = Value::object();
-  // Room for every key first: the record's entries hold constant keys, so growing it copies the
-  // values already in it (the whole map among them) instead of moving them.
-  rec.get_ref<Value::object_t&>().reserve(RUN_SAVE_KEY_COUNT);
-  visit_run_save_record(
-      g, [&](std::string_view key, const auto& field) { rec[std::string(key)] = to_record(field); });
-  return rec;
+  return run_save_record_reusing(g, Value());
 }
 
 bool run_save_record_restorable(const Value& record) {
@@ -454,33 +563,39 @@ struct StateDigest {
   }
   void value(const Value& v) {
     word(static_cast<uint64_t>(v.type()));
+    // The values and containers themselves, not the json iterators and conversions: this runs
+    // over the whole state every frame of a fight.
     switch (v.type()) {
       case Value::value_t::boolean:
-        word(v.get<bool>());
+        word(*v.get_ptr<const Value::boolean_t*>());
         break;
       case Value::value_t::number_integer:
-        word(static_cast<uint64_t>(v.get<int64_t>()));
+        word(static_cast<uint64_t>(*v.get_ptr<const Value::number_integer_t*>()));
         break;
       case Value::value_t::number_unsigned:
-        word(v.get<uint64_t>());
+        word(*v.get_ptr<const Value::number_unsigned_t*>());
         break;
       case Value::value_t::number_float:
-        word(std::bit_cast<uint64_t>(v.get<double>()));
+        word(std::bit_cast<uint64_t>(*v.get_ptr<const Value::number_float_t*>()));
         break;
       case Value::value_t::string:
-        text(v.get_ref<const std::string&>());
+        text(*v.get_ptr<const Value::string_t*>());
         break;
-      case Value::value_t::array:
-        word(v.size());
-        for (const Value& e : v) value(e);
+      case Value::value_t::array: {
+        const auto& items = v.get_ref<const Value::array_t&>();
+        word(items.size());
+        for (const Value& e : items) value(e);
         break;
-      case Value::value_t::object:
-        word(v.size());
-        for (auto it = v.begin(); it != v.end(); ++it) {
-          text(it.key());
-          value(it.value());
+      }
+      case Value::value_t::object: {
+        const auto& entries = v.get_ref<const Value::object_t&>();
+        word(entries.size());
+        for (const auto& [key, member] : entries) {
+          text(key);
+          value(member);
         }
         break;
+      }
       case Value::value_t::binary:
         text(std::string_view(reinterpret_cast<const char*>(v.get_binary().data()), v.get_binary().size()));
         break;
@@ -535,51 +650,13 @@ void capture_combat_rest_record(Game& g) {
   CombatState& c = g.combat;
   if (digest == c.combat_rest_digest && c.combat_rest_record.is_object() && !c.combat_rest_record.empty())
     return;
-  Value rec = build_run_save_record(g);
+  Value rec = run_save_record_reusing(g, std::move(c.combat_rest_record));
   put_active_enemy_back(g, rec);
   c.combat_rest_record = std::move(rec);
   c.combat_rest_digest = digest;
 }
 
 namespace {
-
-// Equal to the last bit: what is equal here writes the same text (values_identical lets NaNs of
-// either sign meet, which are written apart).
-bool same_value(const Value& a, const Value& b) {
-  if (a.type() != b.type()) return false;
-  switch (a.type()) {
-    case Value::value_t::number_float:
-      return std::bit_cast<uint64_t>(a.get<double>()) == std::bit_cast<uint64_t>(b.get<double>());
-    case Value::value_t::array: {
-      const auto& x = a.get_ref<const Value::array_t&>();
-      const auto& y = b.get_ref<const Value::array_t&>();
-      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), same_value);
-    }
-    case Value::value_t::object: {
-      const auto& x = a.get_ref<const Value::object_t&>();
-      const auto& y = b.get_ref<const Value::object_t&>();
-      return x.size() == y.size() &&
-             std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
-               return p.first == q.first && same_value(p.second, q.second);
-             });
-    }
-    default:
-      return a == b;
-  }
-}
-
-bool same_field(const Value& field, const Value& kept) {
-  return same_value(field, kept);
-}
-bool same_field(const std::vector<Value>& field, const Value& kept) {
-  if (!kept.is_array()) return false;
-  const auto& k = kept.get_ref<const Value::array_t&>();
-  return field.size() == k.size() && std::equal(field.begin(), field.end(), k.begin(), same_value);
-}
-template <class T>
-bool same_field(const T& field, const Value& kept) {
-  return same_value(to_record(field), kept);
-}
 
 // The run save's text, made as the store makes it, from texts kept per key: most of a record (the
 // map above all) is the same from one save to the next, so only what changed is copied and written
@@ -632,16 +709,53 @@ class RunSaveText {
     return out;
   }
 
-  // Starts a record for `path`; the texts kept for another file are dropped.
+  // Starts a record for `path`; the texts kept for another file are dropped. Until the new text is
+  // written, no text is known to stand in the file.
   void begin(const std::string& path) {
     if (path != path_) {
       kept_.clear();
       path_ = path;
     }
     next_ = 0;
+    written_.reset();
   }
   // After a record that could not be written this way, nothing kept is trusted.
-  void forget() { kept_.clear(); }
+  void forget() {
+    kept_.clear();
+    written_.reset();
+  }
+  // The text of the kept values now stands in the file at `path_`.
+  void written(std::string text) {
+    written_ = std::move(text);
+    reads_back_.reset();
+  }
+
+  // The record a file at `path` holding `bytes` loads as, without parsing it, when those bytes are
+  // the text last written there from the kept values and that text is known to read back as them;
+  // nullopt otherwise (the file is then parsed).
+  std::optional<Value> record_for(const std::string& path, std::string_view bytes) {
+    if (!holds(path, bytes)) return std::nullopt;
+    Value rec = Value::object();
+    auto& entries = rec.get_ref<Value::object_t&>();
+    entries.reserve(kept_.size());
+    for (const Kept& k : kept_) {
+      entries.emplace_back(k.key, k.value);
+      as_loaded(entries.back().second);
+    }
+    return rec;
+  }
+  // Whether such a file holds a restorable record (as run_save_record_restorable reads the loaded
+  // record); nullopt when the file must be parsed to tell.
+  std::optional<bool> restorable_for(const std::string& path, std::string_view bytes) {
+    if (!holds(path, bytes)) return std::nullopt;
+    const Kept* version = find("version");
+    const Kept* map = find("tower_map");
+    if (!version || !map) return false;
+    Value v = version->value;
+    as_loaded(v);
+    return v.is_number_integer() && v.get<int64_t>() == RUN_SAVE_VERSION && map->value.is_array() &&
+           !map->value.empty();
+  }
 
  private:
   struct Kept {
@@ -652,9 +766,85 @@ class RunSaveText {
     size_t values = 0;  // what loading counts of the key and the value
     bool valid = false;
   };
+
+  bool holds(const std::string& path, std::string_view bytes) {
+    if (!written_ || path != path_ || bytes != *written_) return false;
+    if (!reads_back_) {
+      std::vector<std::string_view> keys;
+      keys.reserve(kept_.size());
+      for (const Kept& k : kept_) keys.push_back(k.key);
+      reads_back_ = distinct(keys) && std::all_of(kept_.begin(), kept_.end(),
+                                                  [](const Kept& k) { return reads_back(k.value); });
+    }
+    return *reads_back_;
+  }
+  const Kept* find(std::string_view key) const {
+    for (const Kept& k : kept_)
+      if (k.key == key) return &k;
+    return nullptr;
+  }
+
+  static bool distinct(std::vector<std::string_view>& keys) {
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+  }
+  // Whether the text written from `v` loads as `v` itself (after as_loaded): not for a NaN (its
+  // payload is not written), a map holding a key twice (a file toml++ refuses) or a binary other
+  // than the pair the store writes.
+  static bool reads_back(const Value& v) {
+    switch (v.type()) {
+      case Value::value_t::number_float:
+        return !std::isnan(v.get<double>());
+      case Value::value_t::binary: {
+        const auto pair = as_int_pair(v);
+        return pair && v == int_pair_value(*pair);
+      }
+      case Value::value_t::array:
+        return std::all_of(v.begin(), v.end(), [](const Value& e) { return reads_back(e); });
+      case Value::value_t::object: {
+        const auto& entries = v.get_ref<const Value::object_t&>();
+        std::vector<std::string_view> keys;
+        keys.reserve(entries.size());
+        for (const auto& [key, member] : entries) {
+          if (!reads_back(member)) return false;
+          keys.push_back(key);
+        }
+        return distinct(keys);
+      }
+      case Value::value_t::discarded:
+        return false;
+      default:
+        return true;
+    }
+  }
+  // What loading gives for a written value: unsigned integers come back signed, or as floats
+  // beyond the signed range.
+  static void as_loaded(Value& v) {
+    switch (v.type()) {
+      case Value::value_t::number_unsigned: {
+        const uint64_t u = v.get<uint64_t>();
+        if (u <= uint64_t(INT64_MAX))
+          v = static_cast<int64_t>(u);
+        else
+          v = static_cast<double>(u);
+        break;
+      }
+      case Value::value_t::array:
+        for (Value& e : v.get_ref<Value::array_t&>()) as_loaded(e);
+        break;
+      case Value::value_t::object:
+        for (auto& entry : v.get_ref<Value::object_t&>()) as_loaded(entry.second);
+        break;
+      default:
+        break;
+    }
+  }
+
   std::string path_;
   std::vector<Kept> kept_;
   size_t next_ = 0;
+  std::optional<std::string> written_;  // the text last written at path_ from kept_
+  std::optional<bool> reads_back_;      // whether it loads as kept_, once asked
 };
 
 RunSaveText& run_save_text() {
@@ -687,7 +877,11 @@ bool save_run_game(Game& g) {
     });
   }
   if (writable) {
-    if (auto text = kept.text()) return write_store_text(path, *text);
+    if (auto text = kept.text()) {
+      if (!write_store_text(path, *text)) return false;
+      kept.written(std::move(*text));
+      return true;
+    }
   }
   // A value the kept texts cannot take as it stands: the store repairs texts that are not UTF-8,
   // or refuses the record and says why.
@@ -698,12 +892,41 @@ bool save_run_game(Game& g) {
   return write_store(path, std::move(doc));
 }
 
+namespace {
+
+// The bytes of the run-save file, or nullopt where loading the store would fail before parsing.
+std::optional<std::string> read_run_save_file(const std::string& path) {
+  if (path.empty() || !file_exists(path)) return std::nullopt;
+  return read_file(path, ConfigFile::MAX_FILE_BYTES);
+}
+
+// The record the file holds (null when it does not load). The file is always read; only a file
+// holding exactly the text this process last wrote there skips the parse, because that text is
+// known to load as the values it was made from.
+Value run_save_file_record(const std::string& path) {
+  const std::optional<std::string> bytes = read_run_save_file(path);
+  if (!bytes) return Value();
+  if (std::optional<Value> rec = run_save_text().record_for(path, *bytes)) return std::move(*rec);
+  ConfigFile cfg;
+  if (!cfg.parse(*bytes, path)) return Value();
+  return cfg.get_value("run", "data");
+}
+
+}  // namespace
+
+bool run_save_file_restorable(const Game& g) {
+  const std::string& path = g.save_paths.run;
+  const std::optional<std::string> bytes = read_run_save_file(path);
+  if (!bytes) return false;
+  if (std::optional<bool> known = run_save_text().restorable_for(path, *bytes)) return *known;
+  ConfigFile cfg;
+  return cfg.parse(*bytes, path) && run_save_record_restorable(cfg.get_value("run", "data"));
+}
+
 bool load_run_game(Game& g) {
   const std::string& path = g.save_paths.run;
   if (path.empty()) return false;
-  ConfigFile cfg;
-  if (!cfg.load(path)) return false;
-  const Value rec = cfg.get_value("run", "data");
+  const Value rec = run_save_file_record(path);
   if (!run_save_record_restorable(rec)) return false;
   ReadNotes notes{path, {}};
   restore_record(g, rec, notes);
@@ -715,8 +938,7 @@ bool load_run_game(Game& g) {
 void clear_run_save(Game& g) {
   const std::string& path = g.save_paths.run;
   if (path.empty() || !file_exists(path)) return;
-  ConfigFile cfg;
-  if (cfg.load(path) && run_save_record_restorable(cfg.get_value("run", "data"))) {
+  if (run_save_file_restorable(g)) {
     if (!remove_file(path)) log_warning("Could not delete the run save {}", path);
     return;
   }

@@ -34,6 +34,9 @@ void capture_combat_rest_record(Game& g);
 // without an active run, and on the screens outside a run. On the combat screen the active enemy is
 // first put back into its party; mid-action the record of the last rest is written instead.
 bool save_run_game(Game& g);
+// Whether the run-save file holds a record load_run_game restores (false when it is missing or does
+// not load). The file is read each time.
+bool run_save_file_restorable(const Game& g);
 // Restores every saved field from the run-save file, repairs records of older builds, and sets
 // `current_screen` to the screen to reopen (it draws nothing). A file that is missing, unreadable or
 // not restorable changes nothing and answers false.

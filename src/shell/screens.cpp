@@ -3,7 +3,6 @@
 #include <map>
 
 #include "content/game_data.h"
-#include "core/config_file.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/value.h"
@@ -139,10 +138,7 @@ void add_ink_drift_layer(Game& g) {
 }
 
 bool has_save_game(const Game& g) {
-  if (g.save_paths.run.empty()) return false;
-  ConfigFile cfg;
-  if (!cfg.load(g.save_paths.run)) return false;
-  return run_save_record_restorable(cfg.get_value("run", "data"));
+  return run_save_file_restorable(g);
 }
 
 void clear_save_game(Game& g) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <bit>
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -717,6 +718,96 @@ TEST_F(RunSave, AFailedWriteKeepsTheOldFileWhole) {
     EXPECT_TRUE(test::temp_files(dir).empty());
   }
   EXPECT_TRUE(save_run_game(*g)) << "the next change retries";
+}
+
+// Equal values of equal kinds all the way down (values_identical takes 5 and 5u as one).
+bool same_kinds(const Value& a, const Value& b) {
+  if (a.type() != b.type() || !values_identical(a, b)) return false;
+  if (a.is_array()) {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!same_kinds(a[i], b[i])) return false;
+  }
+  if (a.is_object()) {
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+      if (!same_kinds(ia.value(), ib.value())) return false;
+  }
+  return true;
+}
+
+// Reading the save back (the tower's continue, loading, clearing at the ending) always reads the
+// file, and a file holding the text this game just wrote reads exactly as a copy of it elsewhere,
+// which is parsed like any file: values that load as another kind, values whose text loses bits,
+// a text toml++ refuses, and files changed, cut short or left behind by a failed write.
+TEST_F(RunSave, ASaveReadsBackAsTheFileHoldsIt) {
+  struct Case {
+    const char* name;
+    std::function<void(Game&)> change;
+    std::function<void(std::string&)> edit;  // the file after the save, when set
+    WriteFault fault = WriteFault::none;
+  };
+  auto replace = [](std::string from, std::string to) {
+    return [from, to](std::string& text) {
+      const size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    };
+  };
+  const Case cases[] = {
+      {"as written", [](Game&) {}, nullptr},
+      {"unsigned integers",
+       [](Game& game) {
+         game.combat.enemy["small"] = uint64_t(5);
+         game.combat.enemy["large"] = (uint64_t(1) << 63) + 1;
+       },
+       nullptr},
+      {"keys that look like tags, nulls and pairs",
+       [](Game& game) {
+         game.combat.enemy["@null"] = true;
+         game.combat.enemy["@pair"] = Value::array({nullptr, int_pair_value(3, -4)});
+       },
+       nullptr},
+      {"a NaN", [](Game& game) { game.combat.enemy["scale"] = -std::nan("7"); }, nullptr},
+      {"a key twice",
+       [](Game& game) { game.combat.enemy.get_ref<Value::object_t&>().emplace_back("scale", 3); }, nullptr},
+      {"gold changed in the file", [](Game& game) { game.run.gold = 123456; },
+       replace("gold = 123456", "gold = 654321")},
+      {"another version in the file", [](Game&) {}, replace("version = 1", "version = 2")},
+      {"cut short", [](Game&) {}, [](std::string& text) { text.resize(text.size() / 2); }},
+      {"emptied", [](Game&) {}, [](std::string& text) { text.clear(); }},
+      {"a failed write", [](Game& game) { game.run.gold = 999; }, nullptr, WriteFault::rename},
+  };
+  const std::string copy = (dir / "copy_of_the_run.cfg").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    full_run(*g);
+    g->combat.combat_animating = false;
+    ASSERT_TRUE(save_run_game(*g));
+    c.change(*g);
+    set_write_fault_for_testing(c.fault);
+    EXPECT_EQ(save_run_game(*g), c.fault == WriteFault::none);
+    set_write_fault_for_testing(WriteFault::none);
+    if (c.edit) {
+      std::string text = test::read_text(run_file());
+      c.edit(text);
+      test::write_text(run_file(), text);
+    }
+    test::write_text(copy, test::read_text(run_file()));
+
+    test::ProfileGame parsed(dir);
+    parsed.game.save_paths.run = copy;
+    test::ProfileGame read(dir);
+    const bool restorable = run_save_file_restorable(parsed.game);
+    EXPECT_EQ(run_save_file_restorable(read.game), restorable);
+    EXPECT_EQ(load_run_game(read.game), load_run_game(parsed.game));
+    EXPECT_EQ(read.game.run.run_active, restorable);
+    EXPECT_TRUE(same_kinds(build_run_save_record(read.game), build_run_save_record(parsed.game)));
+    EXPECT_EQ(read.game.run.gold, parsed.game.run.gold);
+    clear_run_save(read.game);
+    EXPECT_FALSE(file_exists(run_file()));
+    EXPECT_EQ(file_exists(run_file() + ".broken"), !restorable) << "only a save that does not load is kept";
+    std::filesystem::remove(run_file() + ".broken");
+    std::filesystem::remove(copy);
+  }
 }
 
 }  // namespace

@@ -204,24 +204,18 @@ class Driver {
         break;
       }
     }
+    if (gone(scope) || !scope->is_inside_tree()) return out;
     const Control* skip[] = {g.screen_refs.map_deck_button.get(), g.screen_refs.map_settings_button.get(),
                              g.screen_refs.combat_deck_button.get(),
                              g.screen_refs.combat_settings_button.get(),
                              g.screen_refs.run_relic_display.get()};
-    scope->walk_pre_order([&](Node* n) {
-      auto* b = dynamic_cast<Button*>(n);
-      if (!b || gone(b) || b->is_disabled() || !b->is_visible_in_tree()) return;
-      if (b->get_mouse_filter() == MouseFilter::ignore) return;
-      for (const Control* s : skip)
-        if (s && (s == b || s->is_ancestor_of(b))) return;
-      out.push_back(b);
-    });
+    collect_enabled(scope, !scope->is_visible_in_tree(), skip, out);
     return out;
   }
 
   Control* find_text(std::string_view needle) {
     for (Control* c : enabled_controls())
-      if (auto* b = dynamic_cast<Button*>(c); b && b->get_text().find(needle) != std::string::npos) return b;
+      if (static_cast<Button*>(c)->get_text().find(needle) != std::string::npos) return c;
     return nullptr;
   }
 
@@ -264,6 +258,27 @@ class Driver {
   static constexpr uint64_t FNV_START = 14695981039346656037ULL;
 
  private:
+  // One walk for enabled_controls, carrying down what each node's ancestors settle: a subtree
+  // queued for deletion or skipped is left whole, and a hidden control hides the controls under it
+  // up to the first node that is no control (as is_visible_in_tree looks).
+  template <size_t N>
+  static void collect_enabled(Node* n, bool hidden, const Control* const (&skip)[N],
+                              std::vector<Control*>& out) {
+    if (n->is_queued_for_deletion()) return;
+    if (n->is_control()) {
+      auto* c = static_cast<Control*>(n);
+      for (const Control* s : skip)
+        if (s == c) return;
+      hidden = hidden || !c->is_visible();
+      if (!hidden && !c->is_disabled() && c->get_mouse_filter() != MouseFilter::ignore)
+        if (auto* b = dynamic_cast<Button*>(c)) out.push_back(b);
+    } else {
+      hidden = false;
+    }
+    const int count = n->get_child_count();
+    for (int i = 0; i < count; ++i) collect_enabled(n->get_child(i), hidden, skip, out);
+  }
+
   std::string label_of(Button* b) {
     if (auto* card = dynamic_cast<InkCardButton*>(b)) return "card:" + card->card_name_text;
     if (auto* node = dynamic_cast<MapDiamondButton*>(b))
@@ -933,10 +948,11 @@ RunResult Driver::play() {
     previous = screen;
 
     StepExpectation e;
-    const DeckCounts deck_before = deck_counts(g.run.deck);
+    // What the checks compare the step's end with (unchecked, a step folds only its digest).
+    const DeckCounts deck_before = plan_.check ? deck_counts(g.run.deck) : DeckCounts{};
     const int64_t gold_before = g.run.gold;
     const size_t saves_before = s_.saves().size();
-    const std::vector<std::string> relics_before = g.run.relics;
+    const std::vector<std::string> relics_before = plan_.check ? g.run.relics : std::vector<std::string>{};
     pressed_label_.clear();
     bool acted;
     if (screen == ScreenId::combat) {

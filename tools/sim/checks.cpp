@@ -1,6 +1,8 @@
 // The invariants a combat keeps after every action, and the digest of a finished one.
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <set>
 #include <type_traits>
@@ -133,79 +135,68 @@ std::string check_forms(const Game& g, bool running) {
   return "";
 }
 
-// FNV-1a over the listed fields of the run and combat groups. Records are walked rather than
-// printed, with each value's kind, so 1 and 1.0 differ.
+// A hash over the listed fields of the run and combat groups, taken 64 bits at a time: every byte
+// of the state goes in, with each value's kind, so 1 and 1.0 differ. Records are walked rather than
+// printed. The run driver takes one after every press of a whole run, so a step folds a word where
+// a byte-wise hash folded eight.
 class Digest {
  public:
   explicit Digest(CardNumbers numbers) : numbers_(numbers) {}
-  void bytes(const void* data, size_t n) {
-    // Still one byte at a time, four to a turn of the loop: the loop's own steps were most of the
-    // cost of a digest, which runs after every press of a whole run.
-    constexpr uint64_t prime = 0x100000001b3ULL;
-    const auto* p = static_cast<const unsigned char*>(data);
-    uint64_t h = h_;
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-      h = (h ^ p[i]) * prime;
-      h = (h ^ p[i + 1]) * prime;
-      h = (h ^ p[i + 2]) * prime;
-      h = (h ^ p[i + 3]) * prime;
-    }
-    for (; i < n; ++i) h = (h ^ p[i]) * prime;
-    h_ = h;
+  void word(uint64_t w) {
+    // Rotate, mix in, multiply: the rotation carries the high bits of earlier words down.
+    h_ = (std::rotl(h_, 5) ^ w) * 0x517cc1b727220a95ULL;
   }
   void text(std::string_view s) {
-    const uint64_t n = s.size();
-    bytes(&n, sizeof n);
-    bytes(s.data(), s.size());
+    const size_t n = s.size();
+    word(n);
+    const char* p = s.data();
+    if (n >= 8) {
+      size_t i = 0;
+      for (; i + 8 <= n; i += 8) word(load<uint64_t>(p + i));
+      // The last bytes in the last eight, overlapping the word before.
+      if (i < n) word(load<uint64_t>(p + n - 8));
+    } else if (n >= 4) {
+      word(load<uint32_t>(p) | uint64_t(load<uint32_t>(p + n - 4)) << 32);
+    } else if (n > 0) {
+      // One to three bytes: the first, the middle and the last (with the length, every byte).
+      const auto byte = [p](size_t at) { return uint64_t(static_cast<unsigned char>(p[at])); };
+      word(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+    }
   }
   void value(const Value& v) {
-    const auto kind = static_cast<uint8_t>(v.type());
-    bytes(&kind, 1);
     switch (v.type()) {
-      case Value::value_t::object:
-        // The members themselves, not the json iterators: the digest walks the whole state after
-        // every press of a run.
+      case Value::value_t::object: {
+        word(static_cast<uint8_t>(v.type()));
+        // The members themselves, not the json iterators; then how many, so that where a map or
+        // list ends is part of the digest too.
+        uint64_t n = 0;
         for (const auto& [key, member] : v.get_ref<const Value::object_t&>()) {
           if (numbers_ == CardNumbers::ignored && std::string_view(key) == "_multiplayer_uid") continue;
           text(key);
-          value(member);
+          member_value(member);
+          ++n;
         }
-        break;
-      case Value::value_t::array:
-        for (const Value& e : v.get_ref<const Value::array_t&>()) value(e);
-        break;
-      case Value::value_t::string:
-        text(v.get_ref<const std::string&>());
-        break;
-      case Value::value_t::boolean: {
-        const bool b = v.get<bool>();
-        bytes(&b, 1);
+        word(n);
         break;
       }
-      case Value::value_t::number_float: {
-        const double d = v.get<double>();
-        bytes(&d, sizeof d);
-        break;
-      }
-      case Value::value_t::number_unsigned: {
-        const uint64_t u = v.get<uint64_t>();
-        bytes(&u, sizeof u);
-        break;
-      }
-      case Value::value_t::number_integer: {
-        const int64_t i = v.get<int64_t>();
-        bytes(&i, sizeof i);
+      case Value::value_t::array: {
+        word(static_cast<uint8_t>(v.type()));
+        const auto& items = v.get_ref<const Value::array_t&>();
+        for (const Value& e : items) member_value(e);
+        word(items.size());
         break;
       }
       default:
+        scalar(v);
         break;
     }
   }
   template <class T>
   void field(const T& v) {
-    if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T>) {
-      bytes(&v, sizeof v);
+    if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T>) {
+      word(static_cast<uint64_t>(v));
+    } else if constexpr (std::is_floating_point_v<T>) {
+      word(std::bit_cast<uint64_t>(static_cast<double>(v)));
     } else if constexpr (std::is_same_v<T, std::string>) {
       text(v);
     } else if constexpr (std::is_same_v<T, Value>) {
@@ -216,12 +207,58 @@ class Digest {
         field(e);
         ++n;
       }
-      bytes(&n, sizeof n);
+      word(n);
     }
   }
-  uint64_t result() const { return h_; }
+  // The last mix spreads every bit over the whole digest.
+  uint64_t result() const {
+    uint64_t h = h_;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+  }
 
  private:
+  template <class T>
+  static T load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  // Most of a record is scalars inside maps and lists: those are folded in place, and only the
+  // maps and lists inside call value() again.
+  void member_value(const Value& v) {
+    if (v.is_structured())
+      value(v);
+    else
+      scalar(v);
+  }
+  void scalar(const Value& v) {
+    word(static_cast<uint8_t>(v.type()));
+    switch (v.type()) {
+      case Value::value_t::string:
+        text(*v.get_ptr<const Value::string_t*>());
+        break;
+      case Value::value_t::boolean:
+        word(*v.get_ptr<const Value::boolean_t*>());
+        break;
+      case Value::value_t::number_float:
+        word(std::bit_cast<uint64_t>(*v.get_ptr<const Value::number_float_t*>()));
+        break;
+      case Value::value_t::number_unsigned:
+        word(*v.get_ptr<const Value::number_unsigned_t*>());
+        break;
+      case Value::value_t::number_integer:
+        word(static_cast<uint64_t>(*v.get_ptr<const Value::number_integer_t*>()));
+        break;
+      default:
+        break;
+    }
+  }
+
   CardNumbers numbers_;
   uint64_t h_ = 0xcbf29ce484222325ULL;
 };
@@ -245,8 +282,7 @@ uint64_t state_digest(const Game& g, CardNumbers numbers) {
   };
   visit_fields(g.run, each);
   visit_fields(g.combat, each);
-  const uint64_t rng = g.shell.rng.state();
-  d.bytes(&rng, sizeof rng);
+  d.word(g.shell.rng.state());
   return d.result();
 }
 

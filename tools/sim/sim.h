@@ -74,8 +74,8 @@ std::string check_invariants(const Game& g, const std::vector<std::string>& deck
 // numbers the next fight's cards afresh and plays on the same, so the run driver leaves it out.
 enum class CardNumbers { counted, ignored };
 
-// A 64-bit digest (FNV-1a) of the run and combat field lists, the battle log among them, and the
-// run's generator.
+// A 64-bit digest (folded 64 bits at a time) of the run and combat field lists, the battle log among them,
+// and the run's generator.
 uint64_t state_digest(const Game& g, CardNumbers numbers = CardNumbers::counted);
 
 // One decision of the player as the policies see it.
