@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -25,6 +26,10 @@ struct TextFonts {
   std::string in_use = family;
   PangoFontMap* font_map = nullptr;
   PangoContext* context = nullptr;  // for `language`; rebuilt when the locale changes
+  // Every (family in use, language) pair met so far; `pair_id` indexes the current one (-1: not
+  // looked up since it changed). Cached layouts keep the number, so checking one is one compare.
+  std::vector<std::pair<std::string, std::string>> pairs;
+  int pair_id = -1;
 };
 
 TextFonts& fonts() {
@@ -34,7 +39,25 @@ TextFonts& fonts() {
 
 void update_family_in_use(TextFonts& f) {
   f.in_use = !f.theme_family.empty() && f.language != "ja" ? f.theme_family : f.family;
+  f.pair_id = -1;
 }
+
+int font_pair_id() {
+  TextFonts& f = fonts();
+  if (f.pair_id < 0) {
+    const auto pair = std::make_pair(f.in_use, f.language);
+    const auto it = std::find(f.pairs.begin(), f.pairs.end(), pair);
+    f.pair_id = static_cast<int>(it - f.pairs.begin());
+    if (it == f.pairs.end()) f.pairs.push_back(pair);
+  }
+  return f.pair_id;
+}
+
+// Texts as keys, looked up by view (no copy of the text per lookup).
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 PangoContext* shared_context() {
   TextFonts& f = fonts();
@@ -157,64 +180,141 @@ void warm_up_text() {
 
 // --- Layout ------------------------------------------------------------------------------------------
 
-TextLayout::TextLayout(std::string_view text, const TextParams& params)
-    : text_(repair_utf8(text)), params_(params) {
-  layout_ = pango_layout_new(shared_context());
+namespace {
+
+// What pango is told about a text: two TextParams with equal shapes give the same pango layout.
+// The box width reaches pango only when the text wraps (unwrapped text is aligned in its box
+// afterwards), and the alignment moves nothing in an unwrapped text of one line.
+struct Shape {
+  float font_size = 16;
+  int wrap_width = -1;  // pango units; -1: no wrapping
+  Autowrap wrap = Autowrap::off;
+  HAlign align = HAlign::left;
+  int spacing = 0;  // pango units
+  std::vector<ColorSpan> spans;
+  bool operator==(const Shape&) const = default;
+};
+
+// Whether pango lays `text` out as one paragraph without forced breaks: none of LF, CR, VT, FF,
+// NEL, LINE SEPARATOR or PARAGRAPH SEPARATOR (any control character counts, to be safe).
+bool one_paragraph(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 && c != '\t') return false;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) return false;
+    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
+      return false;
+  }
+  return true;
+}
+
+// `text` is the repaired text.
+Shape shape_of(std::string_view text, const TextParams& params) {
+  Shape s;
+  s.font_size = std::isfinite(params.font_size) ? std::max(1.0f, params.font_size) : 16.0f;
+  const bool has_width = params.width >= 0 && std::isfinite(params.width);
+  if (has_width && params.wrap != Autowrap::off) {
+    s.wrap_width = std::max(1, to_pango(params.width));
+    s.wrap = params.wrap;
+  }
+  s.align = s.wrap_width < 0 && one_paragraph(text) ? HAlign::left : params.align;
+  if (params.line_spacing != 0 && std::isfinite(params.line_spacing))
+    s.spacing = to_pango(params.line_spacing);
+  for (const ColorSpan& span : params.spans) {
+    ColorSpan clipped = span;
+    clipped.start = std::min(span.start, text.size());
+    clipped.end = std::min(span.end, text.size());
+    if (clipped.end > clipped.start) s.spans.push_back(clipped);
+  }
+  return s;
+}
+
+}  // namespace
+
+struct ShapedText {
+  ShapedText(const std::string& text, Shape shape_in);
+  ~ShapedText() { g_object_unref(layout); }
+  ShapedText(const ShapedText&) = delete;
+  ShapedText& operator=(const ShapedText&) = delete;
+
+  Shape shape;
+  PangoLayout* layout = nullptr;
+  PangoRectangle ink{};
+  PangoRectangle logical{};
+};
+
+ShapedText::ShapedText(const std::string& text, Shape shape_in) : shape(std::move(shape_in)) {
+  layout = pango_layout_new(shared_context());
   PangoFontDescription* desc = pango_font_description_from_string(font_family().c_str());
-  const float size = std::isfinite(params_.font_size) ? std::max(1.0f, params_.font_size) : 16.0f;
-  pango_font_description_set_absolute_size(desc, size * kScale);
-  pango_layout_set_font_description(layout_, desc);
+  pango_font_description_set_absolute_size(desc, shape.font_size * kScale);
+  pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
 
-  pango_layout_set_text(layout_, text_.c_str(), static_cast<int>(text_.size()));
-  pango_layout_set_alignment(layout_, to_pango(params_.align));
-  if (params_.line_spacing != 0 && std::isfinite(params_.line_spacing))
-    pango_layout_set_spacing(layout_, to_pango(params_.line_spacing));
-
-  const bool has_width = params_.width >= 0 && std::isfinite(params_.width);
-  if (has_width && params_.wrap != Autowrap::off) {
-    pango_layout_set_width(layout_, std::max(1, to_pango(params_.width)));
-    pango_layout_set_wrap(layout_, params_.wrap == Autowrap::word ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_CHAR);
-  } else {
-    pango_layout_set_width(layout_, -1);
-  }
+  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  pango_layout_set_alignment(layout, to_pango(shape.align));
+  if (shape.spacing != 0) pango_layout_set_spacing(layout, shape.spacing);
+  pango_layout_set_width(layout, shape.wrap_width);
+  if (shape.wrap_width >= 0)
+    pango_layout_set_wrap(layout, shape.wrap == Autowrap::word ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_CHAR);
 
   PangoAttrList* attrs = pango_attr_list_new();
   // Breaking inside a word must not add a hyphen: Chinese card text breaks at any character.
   pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
-  for (const ColorSpan& s : params_.spans) {
-    const size_t start = std::min(s.start, text_.size());
-    const size_t end = std::min(s.end, text_.size());
-    if (end <= start) continue;
+  for (const ColorSpan& s : shape.spans) {
     PangoAttribute* fg =
         pango_attr_foreground_new(channel16(s.color.r), channel16(s.color.g), channel16(s.color.b));
-    fg->start_index = static_cast<guint>(start);
-    fg->end_index = static_cast<guint>(end);
+    fg->start_index = static_cast<guint>(s.start);
+    fg->end_index = static_cast<guint>(s.end);
     pango_attr_list_insert(attrs, fg);
     PangoAttribute* alpha = pango_attr_foreground_alpha_new(std::max<guint16>(1, channel16(s.color.a)));
-    alpha->start_index = static_cast<guint>(start);
-    alpha->end_index = static_cast<guint>(end);
+    alpha->start_index = static_cast<guint>(s.start);
+    alpha->end_index = static_cast<guint>(s.end);
     pango_attr_list_insert(attrs, alpha);
   }
-  pango_layout_set_attributes(layout_, attrs);
+  pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
 
-  PangoRectangle ink, logical;
-  pango_layout_get_extents(layout_, &ink, &logical);
-  content_width_ = from_pango(logical.width);
-  const float height = from_pango(logical.height);
+  pango_layout_get_extents(layout, &ink, &logical);
+}
+
+TextLayout::TextLayout(std::string_view text, const TextParams& params)
+    : text_(repair_utf8(text)), params_(params) {
+  shaped_ = std::make_shared<const ShapedText>(text_, shape_of(text_, params_));
+  layout_ = shaped_->layout;
+  place();
+}
+
+TextLayout::TextLayout(std::shared_ptr<const ShapedText> shaped, const TextParams& params)
+    : params_(params), shaped_(std::move(shaped)) {
+  if (shaped_) {
+    text_ = pango_layout_get_text(shaped_->layout);
+  } else {
+    shaped_ = std::make_shared<const ShapedText>(text_, shape_of(text_, params_));  // no text
+  }
+  layout_ = shaped_->layout;
+  place();
+}
+
+void TextLayout::place() {
+  content_width_ = from_pango(shaped_->logical.width);
+  const float height = from_pango(shaped_->logical.height);
+  const bool has_width = params_.width >= 0 && std::isfinite(params_.width);
   float offset = 0;
   if (has_width && params_.wrap == Autowrap::off) {
     // Without wrapping pango aligns lines to the widest one; the whole block is aligned here.
     offset = (params_.width - content_width_) * align_factor(params_.align);
   }
   size_ = {has_width ? params_.width : content_width_, height};
+  const PangoRectangle& ink = shaped_->ink;
   ink_ = {from_pango(ink.x) + offset, from_pango(ink.y), from_pango(ink.width), from_pango(ink.height)};
   x_offset_ = offset;
 }
 
-TextLayout::~TextLayout() {
-  if (layout_) g_object_unref(layout_);
+TextLayout::~TextLayout() = default;
+
+PangoLayout* TextLayout::pango_layout() const {
+  return layout_;
 }
 
 int TextLayout::line_count() const {
@@ -300,25 +400,39 @@ std::shared_ptr<const TextLayout> make_text_layout(std::string_view text, const 
   // that shows the card, a header on every map), and laying a text out is the costly part of a
   // new label or card. A layout never changes once made, so recent ones are shared.
   struct Entry {
-    std::string family;
-    std::string language;
+    int font_pair = 0;
     TextParams params;
     std::shared_ptr<const TextLayout> layout;
   };
-  static auto* recent = new std::unordered_map<std::string, std::vector<Entry>>();  // lives to exit
+  using Recent = std::unordered_map<std::string, std::vector<Entry>, TextHash, std::equal_to<>>;
+  static auto* recent = new Recent();  // lives to exit
   static size_t entries = 0;
   constexpr size_t MAX_ENTRIES = 1024;
-  std::vector<Entry>& same_text = (*recent)[std::string(text)];
-  for (const Entry& e : same_text)
-    if (e.params == params && e.family == font_family() && e.language == text_language()) return e.layout;
-  auto layout = std::make_shared<const TextLayout>(text, params);
+  const int font_pair = font_pair_id();
+  auto same_text = recent->find(text);
+  if (same_text != recent->end()) {
+    for (const Entry& e : same_text->second)
+      if (e.font_pair == font_pair && e.params == params) return e.layout;
+  }
+  std::shared_ptr<const TextLayout> layout;
+  if (same_text != recent->end()) {
+    // Another layout of this text may already hold the shaping these params need.
+    const Shape shape = shape_of(same_text->second.front().layout->text(), params);
+    for (const Entry& e : same_text->second) {
+      if (e.font_pair == font_pair && e.layout->shaped()->shape == shape) {
+        layout = std::make_shared<const TextLayout>(e.layout->shaped(), params);
+        break;
+      }
+    }
+  }
+  if (!layout) layout = std::make_shared<const TextLayout>(text, params);
   if (entries >= MAX_ENTRIES) {
     recent->clear();
     entries = 0;
-    (*recent)[std::string(text)].push_back({font_family(), text_language(), params, layout});
-  } else {
-    same_text.push_back({font_family(), text_language(), params, layout});
+    same_text = recent->end();
   }
+  if (same_text == recent->end()) same_text = recent->emplace(std::string(text), std::vector<Entry>()).first;
+  same_text->second.push_back({font_pair, params, layout});
   ++entries;
   return layout;
 }
@@ -353,16 +467,11 @@ const std::shared_ptr<const TextLayout>& TextCache::get(std::string_view text, c
 // --- Measuring ---------------------------------------------------------------------------------------
 
 float text_width_one_line(std::string_view text, float font_size) {
-  // The header's fit loop measures the same few texts every build; keep recent answers.
-  static std::map<std::tuple<std::string, std::string, float>, float> cache;
-  auto key = std::make_tuple(std::string(text), font_family(), font_size);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  // Through the shared layouts: the header's fit loop measures the same few texts every build, and
+  // a label showing the measured text at that size on one line takes the same layout.
   TextParams p;
   p.font_size = font_size;
-  const float w = TextLayout(text, p).content_width();
-  if (cache.size() > 2048) cache.clear();
-  cache.emplace(std::move(key), w);
-  return w;
+  return make_text_layout(text, p)->content_width();
 }
 
 float text_content_height(std::string_view text, float font_size, float width, Autowrap wrap) {
@@ -370,7 +479,7 @@ float text_content_height(std::string_view text, float font_size, float width, A
   p.font_size = font_size;
   p.width = width;
   p.wrap = wrap;
-  return TextLayout(text, p).content_height();
+  return make_text_layout(text, p)->content_height();
 }
 
 int count_unknown_glyphs(std::string_view text, float font_size) {

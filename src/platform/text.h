@@ -11,7 +11,9 @@
 //   plain text, so no character of a text is ever read as markup.
 // - Invalid UTF-8 is repaired with U+FFFD before pango sees it.
 // - A TextLayout is immutable once made; labels keep theirs until text or settings change, and the
-//   draw list shares it.
+//   draw list shares it. Layouts of one text that differ only where pango does not look (the box
+//   width of unwrapped text; the alignment of unwrapped text of one paragraph) share one pango
+//   layout, so a label measured unboxed and then drawn in its box shapes its text once.
 
 #include <cstddef>
 #include <memory>
@@ -53,9 +55,15 @@ struct TextParams {
   bool operator==(const TextParams&) const = default;
 };
 
+// The pango side of a layout (defined in text.cpp).
+struct ShapedText;
+
 class TextLayout : public TextDrawable {
  public:
   TextLayout(std::string_view text, const TextParams& params);
+  // `params` laid out over `shaped`, which must hold the same text shaped as `params` asks (what
+  // make_text_layout checks before it shares one).
+  TextLayout(std::shared_ptr<const ShapedText> shaped, const TextParams& params);
   ~TextLayout() override;
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;
@@ -91,12 +99,16 @@ class TextLayout : public TextDrawable {
   void paint(cairo_t* cr, const Color& color, float outline_size, const Color& outline_color) const override;
   Rect2 ink_bounds() const override { return ink_; }
 
-  PangoLayout* pango_layout() const { return layout_; }
+  PangoLayout* pango_layout() const;
+  const std::shared_ptr<const ShapedText>& shaped() const { return shaped_; }
 
  private:
+  void place();  // the box, offset and ink rect from shaped_ and params_
+
   std::string text_;
   TextParams params_;
-  PangoLayout* layout_ = nullptr;
+  std::shared_ptr<const ShapedText> shaped_;
+  PangoLayout* layout_ = nullptr;  // shaped_'s
   Vec2 size_;
   float content_width_ = 0;
   float x_offset_ = 0;  // block alignment of unwrapped text in its box

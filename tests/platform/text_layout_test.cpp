@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include <pango/pango.h>
+#include <pango/pangocairo.h>
 
 #include "platform/text.h"
 
@@ -155,6 +157,136 @@ TEST_F(TextTest, CaretIndexRoundTrip) {
   for (size_t index : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, size_t{6}}) {
     const Rect2 caret = layout.caret_rect(index);
     EXPECT_EQ(layout.index_at(caret.position + Vec2(0.1f, 2)), index) << index;
+  }
+}
+
+// A pango layout of `text` told everything in `p`, its alignment included, as every layout was made
+// before layouts shared their shaping; painted at the box offset TextLayout uses.
+struct OwnLayout {
+  OwnLayout(const std::string& text, const TextParams& p, PangoContext* context) {
+    layout = pango_layout_new(context);
+    PangoFontDescription* desc = pango_font_description_from_string(font_family().c_str());
+    pango_font_description_set_absolute_size(desc, p.font_size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    pango_layout_set_alignment(layout, p.align == HAlign::center  ? PANGO_ALIGN_CENTER
+                                       : p.align == HAlign::right ? PANGO_ALIGN_RIGHT
+                                                                  : PANGO_ALIGN_LEFT);
+    if (p.line_spacing != 0)
+      pango_layout_set_spacing(layout, static_cast<int>(std::lround(p.line_spacing * PANGO_SCALE)));
+    const bool wraps = p.width >= 0 && p.wrap != Autowrap::off;
+    pango_layout_set_width(layout, wraps ? static_cast<int>(std::lround(p.width * PANGO_SCALE)) : -1);
+    if (wraps)
+      pango_layout_set_wrap(layout, p.wrap == Autowrap::word ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_CHAR);
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    width = static_cast<float>(logical.width / double(PANGO_SCALE));
+    height = static_cast<float>(logical.height / double(PANGO_SCALE));
+    const float factor = p.align == HAlign::center ? 0.5f : p.align == HAlign::right ? 1.0f : 0.0f;
+    offset = p.width >= 0 && p.wrap == Autowrap::off ? (p.width - width) * factor : 0.0f;
+  }
+  ~OwnLayout() { g_object_unref(layout); }
+  void paint(cairo_t* cr) const {
+    cairo_move_to(cr, offset, 0);
+    pango_cairo_show_layout(cr, layout);
+  }
+  PangoLayout* layout = nullptr;
+  PangoRectangle ink{};
+  float width = 0, height = 0, offset = 0;
+};
+
+template <class Paint>
+std::vector<unsigned char> painted(Paint&& paint) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 420, 260);
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, 30.25, 20.5);  // off the pixel grid, as a scaled page draws
+  cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 1);
+  paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(surface) * 260);
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+// A label is measured unboxed and then drawn in its box: the two share one shaping wherever pango
+// would lay them out alike, and every one of them measures, places carets and paints exactly as a
+// layout told its own box and alignment would.
+TEST_F(TextTest, LayoutsSharingShapingMeasureAndPaintAsTheirOwn) {
+  struct Text {
+    const char* text;
+    bool one_paragraph;  // laid out alike at every alignment when unwrapped
+  };
+  const Text texts[] = {
+      {"第 4 层 · 寂静删改官", true},
+      {"Keep the quill steady · 墨迹记得每一笔", true},
+      {"技能\n乌鸦叼走废稿\n\n从弃牌堆中消耗至多 2 张牌。\n\n稀有", false},
+      {"", true},
+      {"tab\there", true},
+      {"two\xE2\x80\xA8lines", false},  // LINE SEPARATOR
+      {"next\xC2\x85line", false},      // NEL: pango keeps one line, but it is a break character
+  };
+
+  struct Box {
+    const char* name;
+    float width;
+    Autowrap wrap;
+    HAlign align;
+  };
+  const Box boxes[] = {
+      {"unboxed left", -1, Autowrap::off, HAlign::left},
+      {"unboxed centred", -1, Autowrap::off, HAlign::center},
+      {"box left", 300, Autowrap::off, HAlign::left},
+      {"box centred", 300, Autowrap::off, HAlign::center},
+      {"box right", 300, Autowrap::off, HAlign::right},
+      {"narrow box right", 40, Autowrap::off, HAlign::right},
+      {"wrapped centred", 120, Autowrap::word, HAlign::center},
+      {"wrapped right, any character", 90, Autowrap::arbitrary, HAlign::right},
+  };
+  for (const auto& [text, one_paragraph] : texts) {
+    for (float size : {9.0f, 16.0f, 31.0f}) {
+      TextParams natural;
+      natural.font_size = size;
+      const auto first = make_text_layout(text, natural);
+      PangoContext* context = pango_layout_get_context(first->pango_layout());
+      for (const Box& box : boxes) {
+        TextParams p = natural;
+        p.width = box.width;
+        p.wrap = box.wrap;
+        p.align = box.align;
+        const std::string where = std::string(box.name) + " at " + std::to_string(size) + ": " + text;
+        const auto layout = make_text_layout(text, p);
+        const OwnLayout own(layout->text(), p, context);
+        EXPECT_EQ(layout->content_width(), own.width) << where;
+        EXPECT_EQ(layout->content_height(), own.height) << where;
+        EXPECT_EQ(layout->size().x, box.width >= 0 ? box.width : own.width) << where;
+        const Rect2 ink = layout->ink_rect();
+        EXPECT_EQ(ink.position.x, static_cast<float>(own.ink.x / double(PANGO_SCALE)) + own.offset) << where;
+        EXPECT_EQ(ink.size.x, static_cast<float>(own.ink.width / double(PANGO_SCALE))) << where;
+        EXPECT_EQ(layout->line_count(), pango_layout_get_line_count(own.layout)) << where;
+        for (size_t i = 0; i <= layout->text().size(); ++i) {
+          PangoRectangle caret;
+          pango_layout_get_cursor_pos(own.layout, static_cast<int>(i), &caret, nullptr);
+          const Rect2 mine = layout->caret_rect(i);
+          EXPECT_EQ(mine.position.x, static_cast<float>(caret.x / double(PANGO_SCALE)) + own.offset)
+              << where << " caret " << i;
+          EXPECT_EQ(mine.position.y, static_cast<float>(caret.y / double(PANGO_SCALE))) << where;
+        }
+        const bool same_pixels = painted([&](cairo_t* cr) {
+                                   layout->paint(cr, Color(0.1f, 0.1f, 0.1f, 1), 0, {});
+                                 }) == painted([&](cairo_t* cr) { own.paint(cr); });
+        EXPECT_TRUE(same_pixels) << where;
+        if (box.wrap == Autowrap::off && one_paragraph) {
+          EXPECT_EQ(layout->pango_layout(), first->pango_layout()) << where << " shapes its text again";
+        }
+      }
+    }
   }
 }
 
