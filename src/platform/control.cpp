@@ -29,9 +29,11 @@ Container* Control::as_container() {
 
 Control::Control(std::string name) : Node(std::move(name)) {
   is_control_ = true;
+  add_node_kind(node_kind::control);
 }
 
 Control::~Control() {
+  keep_node_kinds(node_kind::control);
   if (focus_owner_ref().get() == this) focus_owner_ref().reset();
 }
 

@@ -270,6 +270,11 @@ class Control : public Node {
   std::unique_ptr<ControlRenderData> render_data_;
 };
 
+template <>
+struct NodeKindBits<Control> {
+  static constexpr uint32_t value = node_kind::control;
+};
+
 // Containers re-lay their children once per frame: a change marks a container dirty, and this pass
 // (run by the frame driver before drawing, and by render_to_image) lays out the dirty ones, parents
 // before children. Returns how many containers it laid out.

@@ -25,6 +25,7 @@ Node::Node(std::string name) : name_(std::move(name)) {
 }
 
 Node::~Node() {
+  keep_node_kinds(0);
   // Handles turn invalid first, so nothing reached from the children's destructors finds us.
   node_registry::release(handle_);
   // Children go last to first, the reverse of how they were added.
