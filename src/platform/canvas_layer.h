@@ -16,7 +16,9 @@ class SceneTree;
 
 class CanvasLayer : public Node {
  public:
-  explicit CanvasLayer(std::string name = {}, int layer = 1) : Node(std::move(name)), layer_(layer) {}
+  explicit CanvasLayer(std::string name = {}, int layer = 1) : Node(std::move(name)), layer_(layer) {
+    add_node_kind(node_kind::canvas_layer);
+  }
 
   int get_layer() const { return layer_; }
   void set_layer(int layer) { layer_ = layer; }
@@ -30,6 +32,11 @@ class CanvasLayer : public Node {
   int layer_;
   bool visible_ = true;
   Transform2D transform_;
+};
+
+template <>
+struct NodeKindBits<CanvasLayer> {
+  static constexpr uint32_t value = node_kind::canvas_layer;
 };
 
 // The layer number of the internal top layer.

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <typeinfo>
+
+#include "platform/controls/button.h"
 #include "platform/controls/container.h"
+#include "platform/controls/label.h"
 
 namespace qv {
 
@@ -29,9 +33,11 @@ Container* Control::as_container() {
 
 Control::Control(std::string name) : Node(std::move(name)) {
   is_control_ = true;
+  add_node_kind(node_kind::control);
 }
 
 Control::~Control() {
+  keep_node_kinds(node_kind::control);
   if (focus_owner_ref().get() == this) focus_owner_ref().reset();
 }
 
@@ -48,20 +54,30 @@ void Control::set_position(Vec2 p) {
   touch_layout();
 }
 
-void Control::apply_size(Vec2 s) {
+void Control::apply_size(Vec2 s, bool notify) {
   if (!finite(s)) return;
   s = vmax(vmax(s, {0, 0}), get_combined_minimum_size());
   if (s == size_) return;
   size_ = s;
   touch_layout();
   queue_redraw();
-  on_resized();
-  resized.emit();
+  if (notify) {
+    on_resized();
+    resized.emit();
+  }
   if (auto* c = as_container()) c->queue_sort();
 }
 
 void Control::set_size(Vec2 s) {
   if (!finite(s)) return;
+  if (defers_size()) {
+    // Floored at the next read, like a change of the minimum (see update_minimum_size).
+    requested_size_ = vmax(s, {0, 0});
+    size_stale_ = true;
+    return;
+  }
+  // A size left waiting (a listener connected since) is compared with the size last floored.
+  size_stale_ = false;
   requested_size_ = vmax(s, {0, 0});
   apply_size(s);
 }
@@ -83,9 +99,30 @@ Vec2 Control::get_combined_minimum_size() const {
   return vmax(custom_minimum_size_, get_minimum_size());
 }
 
+bool Control::defers_size() const {
+  // Exactly these kinds: their on_resized does nothing, so reading the size is the only way to tell
+  // when it was floored. A kind below them may react to a resize, and a connected `resized` must
+  // hear of it when it happens.
+  if (resized.has_connections()) return false;
+  if (node_kinds() & node_kind::label) return typeid(*this) == typeid(Label);
+  if (node_kinds() & node_kind::button) return typeid(*this) == typeid(Button);
+  return false;
+}
+
+void Control::settle_stale_size() {
+  size_stale_ = false;
+  // Nothing listened when the minimum changed (defers_size), so nothing hears of it now either.
+  apply_size(requested_size_, false);
+}
+
 void Control::update_minimum_size() {
   // A minimum that shrinks gives the size asked for back (flags set after the rect, e.g. wrapping).
-  apply_size(requested_size_);
+  if (defers_size()) {
+    size_stale_ = true;
+  } else {
+    size_stale_ = false;
+    apply_size(requested_size_);
+  }
   minimum_size_changed.emit();
   if (auto* parent = parent_control()) {
     if (auto* c = parent->as_container()) c->queue_sort();
@@ -141,6 +178,7 @@ void Control::set_global_position(Vec2 p) {
 }
 
 Rect2 Control::get_global_rect() const {
+  settle_size();
   const Transform2D t = get_global_transform();
   const Vec2 c[4] = {t.xform({0, 0}), t.xform({size_.x, 0}), t.xform(size_), t.xform({0, size_.y})};
   Vec2 lo = c[0], hi = c[0];

@@ -60,12 +60,21 @@ class Control : public Node {
   void set_position(Vec2 p);
   // The size: the last size asked for, never below the combined minimum size (when the minimum
   // shrinks again, the size goes back to what was asked for).
-  Vec2 get_size() const { return size_; }
+  Vec2 get_size() const {
+    settle_size();
+    return size_;
+  }
   void set_size(Vec2 s);
-  Rect2 get_rect() const { return {position_, size_}; }
+  Rect2 get_rect() const {
+    settle_size();
+    return {position_, size_};
+  }
   void set_rect(const Rect2& r);
   // The rect in the control's own coordinates: (0, 0, size).
-  Rect2 local_rect() const { return {{0, 0}, size_}; }
+  Rect2 local_rect() const {
+    settle_size();
+    return {{0, 0}, size_};
+  }
 
   Vec2 get_custom_minimum_size() const { return custom_minimum_size_; }
   void set_custom_minimum_size(Vec2 s);
@@ -74,6 +83,12 @@ class Control : public Node {
   // max(custom, the kind's own).
   Vec2 get_combined_minimum_size() const;
   // The kind's minimum may have changed: re-floor the size, tell the parent container.
+  // A plain Label or Button (exactly those kinds, with nothing connected to `resized`) re-floors
+  // when its size (or a version) is next read instead, and so does its set_size: measuring a text
+  // is the costly part of building a page, which sets a control's text, font and rect one after
+  // another and often never reads the size. What is read is what flooring at once gives; a
+  // `resized` listener connected while a size waits hears of the next change against the size
+  // last floored.
   void update_minimum_size();
 
   // --- Transform -------------------------------------------------------------------------------
@@ -208,10 +223,16 @@ class Control : public Node {
   virtual void draw(Canvas& /*canvas*/) {}
   // Asks for a new draw(); coalesced (the renderer compares versions once per frame).
   void queue_redraw() { ++draw_version_; }
-  uint64_t draw_version() const { return draw_version_; }
+  uint64_t draw_version() const {
+    settle_size();
+    return draw_version_;
+  }
   // Bumped on every change that moves the control on screen without a redraw (transform, z,
   // modulate, visibility), so a renderer can tell whether anything changed at all.
-  uint64_t layout_version() const { return layout_version_; }
+  uint64_t layout_version() const {
+    settle_size();
+    return layout_version_;
+  }
   std::unique_ptr<ControlRenderData>& render_data() { return render_data_; }
 
   // --- Signals ---------------------------------------------------------------------------------
@@ -241,12 +262,21 @@ class Control : public Node {
   bool is_container_ = false;  // set by Container, so the hot paths need no cast
 
  private:
-  void apply_size(Vec2 s);
+  // `notify`: run on_resized and emit `resized` on a change.
+  void apply_size(Vec2 s, bool notify = true);
+  // Whether update_minimum_size may leave the re-flooring to the next read (see there).
+  bool defers_size() const;
+  // Brings a deferred size up to date.
+  void settle_size() const {
+    if (size_stale_) const_cast<Control*>(this)->settle_stale_size();
+  }
+  void settle_stale_size();
   void drop_focus_if_unfocusable();
 
   Vec2 position_{0, 0};
   Vec2 size_{0, 0};
   Vec2 requested_size_{0, 0};
+  bool size_stale_ = false;  // the minimum changed since the size was last floored
   Vec2 custom_minimum_size_{0, 0};
   float rotation_ = 0;
   Vec2 scale_{1, 1};
@@ -268,6 +298,11 @@ class Control : public Node {
   uint64_t draw_version_ = 1;
   uint64_t layout_version_ = 1;
   std::unique_ptr<ControlRenderData> render_data_;
+};
+
+template <>
+struct NodeKindBits<Control> {
+  static constexpr uint32_t value = node_kind::control;
 };
 
 // Containers re-lay their children once per frame: a change marks a container dirty, and this pass

@@ -13,6 +13,30 @@ void release(NodeHandle h);
 }  // namespace node_registry
 
 namespace {
+// The children as handles, for walks whose hooks may add, move or free children: the walk goes
+// over the list as it was and skips what left meanwhile. Most nodes have a few children, so those
+// stay on the stack.
+class ChildSnapshot {
+ public:
+  explicit ChildSnapshot(const std::vector<std::unique_ptr<Node>>& children) : size_(children.size()) {
+    Ref<Node>* out = local_;
+    if (size_ > kLocal) {
+      more_.reserve(size_);
+      for (const auto& c : children) more_.emplace_back(c.get());
+      return;
+    }
+    for (const auto& c : children) *out++ = Ref<Node>(c.get());
+  }
+  const Ref<Node>* begin() const { return size_ > kLocal ? more_.data() : local_; }
+  const Ref<Node>* end() const { return begin() + size_; }
+
+ private:
+  static constexpr size_t kLocal = 16;
+  size_t size_;
+  Ref<Node> local_[kLocal];
+  std::vector<Ref<Node>> more_;
+};
+
 uint64_t next_instance_id() {
   static uint64_t counter = 0;
   return ++counter;
@@ -25,6 +49,7 @@ Node::Node(std::string name) : name_(std::move(name)) {
 }
 
 Node::~Node() {
+  keep_node_kinds(0);
   // Handles turn invalid first, so nothing reached from the children's destructors finds us.
   node_registry::release(handle_);
   // Children go last to first, the reverse of how they were added.
@@ -161,8 +186,8 @@ void Node::propagate_enter(SceneTree* tree) {
   tree->node_added.emit(this);
   if (!self.is_valid() || tree_ != tree) return;
   // Hooks may add or remove children: walk a snapshot, skipping what left meanwhile.
-  std::vector<Ref<Node>> kids;
-  for (const auto& c : children_) kids.emplace_back(c.get());
+  if (children_.empty()) return;
+  const ChildSnapshot kids(children_);
   for (const Ref<Node>& k : kids) {
     Node* c = k.get();
     if (c && c->parent_ == this && !c->tree_) c->propagate_enter(tree);
@@ -170,11 +195,12 @@ void Node::propagate_enter(SceneTree* tree) {
 }
 
 void Node::propagate_ready() {
-  std::vector<Ref<Node>> kids;
-  for (const auto& c : children_) kids.emplace_back(c.get());
-  for (const Ref<Node>& k : kids) {
-    Node* c = k.get();
-    if (c && c->parent_ == this && c->tree_) c->propagate_ready();
+  if (!children_.empty()) {
+    const ChildSnapshot kids(children_);
+    for (const Ref<Node>& k : kids) {
+      Node* c = k.get();
+      if (c && c->parent_ == this && c->tree_) c->propagate_ready();
+    }
   }
   if (!ready_done_ && tree_) {
     ready_done_ = true;
@@ -183,11 +209,12 @@ void Node::propagate_ready() {
 }
 
 void Node::propagate_exit() {
-  std::vector<Ref<Node>> kids;
-  for (const auto& c : children_) kids.emplace_back(c.get());
-  for (const Ref<Node>& k : kids) {
-    Node* c = k.get();
-    if (c && c->parent_ == this && c->tree_) c->propagate_exit();
+  if (!children_.empty()) {
+    const ChildSnapshot kids(children_);
+    for (const Ref<Node>& k : kids) {
+      Node* c = k.get();
+      if (c && c->parent_ == this && c->tree_) c->propagate_exit();
+    }
   }
   Ref<Node> self(this);
   tree_exiting.emit();

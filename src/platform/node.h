@@ -40,6 +40,34 @@ enum class ProcessMode {
   disabled,     // never runs
 };
 
+// Engine kinds a node can be, one bit each. `Node::as<T>()` answers from these bits for the kinds
+// that have one (NodeKindBits below) instead of a dynamic_cast: every control a page builds is asked
+// what it is, several times over. A kind sets its bit when built; a base kind's destructor drops
+// the bits of the kinds below it, as a dynamic_cast would stop seeing them.
+namespace node_kind {
+inline constexpr uint32_t control = 1u << 0;
+inline constexpr uint32_t container = 1u << 1;
+inline constexpr uint32_t scroll_container = 1u << 2;
+inline constexpr uint32_t grid_container = 1u << 3;
+inline constexpr uint32_t base_button = 1u << 4;
+inline constexpr uint32_t button = 1u << 5;
+inline constexpr uint32_t option_button = 1u << 6;
+inline constexpr uint32_t label = 1u << 7;
+inline constexpr uint32_t rich_text_label = 1u << 8;
+inline constexpr uint32_t range = 1u << 9;
+inline constexpr uint32_t hslider = 1u << 10;
+inline constexpr uint32_t progress_bar = 1u << 11;
+inline constexpr uint32_t line_edit = 1u << 12;
+inline constexpr uint32_t canvas_layer = 1u << 13;
+}  // namespace node_kind
+
+// The kind bit of exactly the class T (never of a class derived from it), 0 for a class without
+// one. Specialised next to each kind's definition.
+template <class T>
+struct NodeKindBits {
+  static constexpr uint32_t value = 0;
+};
+
 // Values a node can carry as key/value tags.
 using MetaValue = std::variant<bool, int64_t, double, std::string, Color, Value>;
 
@@ -70,12 +98,20 @@ class Node {
   uint64_t instance_id() const { return instance_id_; }
   template <class T>
   T* as() {
-    return dynamic_cast<T*>(this);
+    if constexpr (std::is_same_v<T, Node>) {
+      return this;
+    } else if constexpr (NodeKindBits<T>::value != 0) {
+      return (node_kinds_ & NodeKindBits<T>::value) ? static_cast<T*>(this) : nullptr;
+    } else {
+      return dynamic_cast<T*>(this);
+    }
   }
   template <class T>
   const T* as() const {
-    return dynamic_cast<const T*>(this);
+    return const_cast<Node*>(this)->as<T>();
   }
+  // The engine kinds this node is (node_kind bits).
+  uint32_t node_kinds() const { return node_kinds_; }
 
   // --- Children --------------------------------------------------------------------------------
   // Takes ownership and appends. Refused (returns nullptr, the child is destroyed) for a null
@@ -173,6 +209,9 @@ class Node {
 
  protected:
   bool is_control_ = false;  // set by Control
+  // A kind's constructor adds its bit; a base kind's destructor keeps only its own and its bases'.
+  void add_node_kind(uint32_t bit) { node_kinds_ |= bit; }
+  void keep_node_kinds(uint32_t bits) { node_kinds_ &= bits; }
 
  private:
   friend class SceneTree;
@@ -184,6 +223,7 @@ class Node {
   const MetaValue* find_meta(std::string_view key) const;
 
   std::string name_;
+  uint32_t node_kinds_ = 0;
   NodeHandle handle_;
   uint64_t instance_id_ = 0;
   Node* parent_ = nullptr;

@@ -6,60 +6,51 @@
 
 namespace qv {
 
-namespace {
-struct Slot {
-  Node* node = nullptr;
-  uint32_t generation = 1;
-};
-struct Registry {
-  std::vector<Slot> slots;
-  std::vector<uint32_t> free;
-  size_t live = 0;
-};
-Registry& registry() {
-  static Registry r;
-  return r;
-}
-}  // namespace
-
 namespace node_registry {
 
-Node* resolve(NodeHandle h) {
-  const Registry& r = registry();
-  if (h.index >= r.slots.size()) return nullptr;
-  const Slot& s = r.slots[h.index];
-  return s.generation == h.generation ? s.node : nullptr;
-}
+// Constant-initialised, so they are there before any static constructor runs.
+constinit SlotTable slot_table;
+
+namespace {
+union FreeList {
+  constexpr FreeList() : free() {}
+  ~FreeList() {}
+  std::vector<uint32_t> free;
+};
+constinit FreeList free_list;
+constinit size_t live = 0;
+}  // namespace
 
 size_t live_count() {
-  return registry().live;
+  return live;
 }
 
 NodeHandle acquire(Node* node) {
-  Registry& r = registry();
+  std::vector<Slot>& slots = slot_table.slots;
+  std::vector<uint32_t>& free_slots = free_list.free;
   uint32_t index;
-  if (!r.free.empty()) {
-    index = r.free.back();
-    r.free.pop_back();
+  if (!free_slots.empty()) {
+    index = free_slots.back();
+    free_slots.pop_back();
   } else {
-    index = static_cast<uint32_t>(r.slots.size());
-    r.slots.push_back({});
+    index = static_cast<uint32_t>(slots.size());
+    slots.push_back({});
   }
-  r.slots[index].node = node;
-  ++r.live;
-  return {index, r.slots[index].generation};
+  slots[index].node = node;
+  ++live;
+  return {index, slots[index].generation};
 }
 
 void release(NodeHandle h) {
-  Registry& r = registry();
-  if (h.index >= r.slots.size()) return;
-  Slot& s = r.slots[h.index];
+  std::vector<Slot>& slots = slot_table.slots;
+  if (h.index >= slots.size()) return;
+  Slot& s = slots[h.index];
   if (s.generation != h.generation) return;
   s.node = nullptr;
   ++s.generation;
   if (s.generation == 0) s.generation = 1;  // 0 never names a live node
-  r.free.push_back(h.index);
-  --r.live;
+  free_list.free.push_back(h.index);
+  --live;
 }
 
 }  // namespace node_registry

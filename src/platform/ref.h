@@ -3,8 +3,10 @@
 // A handle outlives its node safely; once the node is destroyed it resolves to nothing, and a
 // later node that reuses the slot carries a new generation, so an old handle never finds it.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace qv {
 
@@ -17,8 +19,27 @@ struct NodeHandle {
 };
 
 namespace node_registry {
+struct Slot {
+  Node* node = nullptr;
+  uint32_t generation = 1;
+};
+// One slot per node index, and the free ones (node_registry.cpp keeps them). Declared here so that
+// resolving a handle, which every weak reference and signal connection does all the time, is a few
+// inline instructions. Never destroyed: a node freed by a static destructor at exit still finds it.
+union SlotTable {
+  constexpr SlotTable() : slots() {}
+  ~SlotTable() {}
+  std::vector<Slot> slots;
+};
+extern SlotTable slot_table;
+
 // The node behind `h`, or nullptr when it has been destroyed (or `h` is empty).
-Node* resolve(NodeHandle h);
+inline Node* resolve(NodeHandle h) {
+  const std::vector<Slot>& slots = slot_table.slots;
+  if (h.index >= slots.size()) return nullptr;
+  const Slot& s = slots[h.index];
+  return s.generation == h.generation ? s.node : nullptr;
+}
 // Number of live nodes in the process (for leak checks in tests).
 size_t live_count();
 }  // namespace node_registry
@@ -61,7 +82,8 @@ bool is_instance_valid(const Ref<T>& ref) {
 // A handle of a more derived type, empty when the node is gone or not a T.
 template <class T, class U>
 Ref<T> ref_cast(const Ref<U>& ref) {
-  return Ref<T>(dynamic_cast<T*>(ref.get()));
+  U* node = ref.get();
+  return Ref<T>(node ? node->template as<T>() : nullptr);
 }
 
 }  // namespace qv

@@ -114,6 +114,9 @@ class Signal {
     return is_connected(receiver, SlotKey(method));
   }
   void disconnect_all() { drop_all(); }
+  // Whether any connection is held (ones whose receiver is gone included): a quick test before
+  // work that only a connected slot would notice.
+  bool has_connections() const { return state_ && !state_->conns.empty(); }
   // Live connections (ones whose receiver is gone do not count).
   size_t connection_count() const {
     size_t n = 0;

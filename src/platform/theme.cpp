@@ -1,6 +1,26 @@
 #include "platform/theme.h"
 
 #include <string>
+#include <unordered_set>
+
+namespace qv::theme_detail {
+
+namespace {
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
+const std::string* intern_name(std::string_view name) {
+  // Lives to exit: controls freed by static destructors still point into it.
+  static auto* names = new std::unordered_set<std::string, NameHash, std::equal_to<>>();
+  auto it = names->find(name);
+  if (it == names->end()) it = names->emplace(name).first;
+  return &*it;
+}
+
+}  // namespace qv::theme_detail
 
 namespace qv::theme_defaults {
 

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/style.h"
@@ -32,54 +33,84 @@ namespace qv {
 
 class Image;  // platform/image.h
 
-class ThemeOverrides {
+namespace theme_detail {
+// The one stored copy of a theme name: there are a few dozen in the whole game, so an override
+// keeps a pointer instead of a string of its own.
+const std::string* intern_name(std::string_view name);
+
+// Overrides of one kind: a control has a handful at most, so a short list beats a tree of
+// separately allocated nodes, both to build and to free.
+template <class T>
+class OverrideList {
  public:
-  void set_style(std::string_view name, Style s) { styles_[std::string(name)] = std::move(s); }
-  void set_color(std::string_view name, Color c) { colors_[std::string(name)] = c; }
-  void set_font_size(std::string_view name, int v) { font_sizes_[std::string(name)] = v; }
-  void set_constant(std::string_view name, int v) { constants_[std::string(name)] = v; }
-  void set_icon(std::string_view name, std::shared_ptr<const Image> i) {
-    icons_[std::string(name)] = std::move(i);
+  void set(std::string_view name, T value) {
+    for (Entry& e : entries_) {
+      if (*e.name == name) {
+        e.value = std::move(value);
+        return;
+      }
+    }
+    entries_.push_back({intern_name(name), std::move(value)});
   }
-
-  // Whether the entry was there.
-  bool remove_style(std::string_view name) { return erase(styles_, name); }
-  bool remove_color(std::string_view name) { return erase(colors_, name); }
-  bool remove_font_size(std::string_view name) { return erase(font_sizes_, name); }
-  bool remove_constant(std::string_view name) { return erase(constants_, name); }
-  bool remove_icon(std::string_view name) { return erase(icons_, name); }
-
-  bool has_style(std::string_view name) const { return styles_.find(name) != styles_.end(); }
-  bool has_color(std::string_view name) const { return colors_.find(name) != colors_.end(); }
-  bool has_font_size(std::string_view name) const { return font_sizes_.find(name) != font_sizes_.end(); }
-  bool has_constant(std::string_view name) const { return constants_.find(name) != constants_.end(); }
-  bool has_icon(std::string_view name) const { return icons_.find(name) != icons_.end(); }
-
-  const Style* style(std::string_view name) const { return find(styles_, name); }
-  const Color* color(std::string_view name) const { return find(colors_, name); }
-  const int* font_size(std::string_view name) const { return find(font_sizes_, name); }
-  const int* constant(std::string_view name) const { return find(constants_, name); }
-  const std::shared_ptr<const Image>* icon(std::string_view name) const { return find(icons_, name); }
+  bool remove(std::string_view name) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (*it->name == name) {
+        entries_.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+  const T* find(std::string_view name) const {
+    for (const Entry& e : entries_) {
+      if (*e.name == name) return &e.value;
+    }
+    return nullptr;
+  }
 
  private:
-  template <class M>
-  static bool erase(M& m, std::string_view name) {
-    auto it = m.find(name);
-    if (it == m.end()) return false;
-    m.erase(it);
-    return true;
-  }
-  template <class M>
-  static const typename M::mapped_type* find(const M& m, std::string_view name) {
-    auto it = m.find(name);
-    return it == m.end() ? nullptr : &it->second;
-  }
+  struct Entry {
+    const std::string* name;
+    T value;
+  };
+  std::vector<Entry> entries_;
+};
+}  // namespace theme_detail
 
-  std::map<std::string, Style, std::less<>> styles_;
-  std::map<std::string, Color, std::less<>> colors_;
-  std::map<std::string, int, std::less<>> font_sizes_;
-  std::map<std::string, int, std::less<>> constants_;
-  std::map<std::string, std::shared_ptr<const Image>, std::less<>> icons_;
+// A pointer handed out stays valid until the next change of that kind of override.
+class ThemeOverrides {
+ public:
+  void set_style(std::string_view name, Style s) { styles_.set(name, std::move(s)); }
+  void set_color(std::string_view name, Color c) { colors_.set(name, c); }
+  void set_font_size(std::string_view name, int v) { font_sizes_.set(name, v); }
+  void set_constant(std::string_view name, int v) { constants_.set(name, v); }
+  void set_icon(std::string_view name, std::shared_ptr<const Image> i) { icons_.set(name, std::move(i)); }
+
+  // Whether the entry was there.
+  bool remove_style(std::string_view name) { return styles_.remove(name); }
+  bool remove_color(std::string_view name) { return colors_.remove(name); }
+  bool remove_font_size(std::string_view name) { return font_sizes_.remove(name); }
+  bool remove_constant(std::string_view name) { return constants_.remove(name); }
+  bool remove_icon(std::string_view name) { return icons_.remove(name); }
+
+  bool has_style(std::string_view name) const { return styles_.find(name) != nullptr; }
+  bool has_color(std::string_view name) const { return colors_.find(name) != nullptr; }
+  bool has_font_size(std::string_view name) const { return font_sizes_.find(name) != nullptr; }
+  bool has_constant(std::string_view name) const { return constants_.find(name) != nullptr; }
+  bool has_icon(std::string_view name) const { return icons_.find(name) != nullptr; }
+
+  const Style* style(std::string_view name) const { return styles_.find(name); }
+  const Color* color(std::string_view name) const { return colors_.find(name); }
+  const int* font_size(std::string_view name) const { return font_sizes_.find(name); }
+  const int* constant(std::string_view name) const { return constants_.find(name); }
+  const std::shared_ptr<const Image>* icon(std::string_view name) const { return icons_.find(name); }
+
+ private:
+  theme_detail::OverrideList<Style> styles_;
+  theme_detail::OverrideList<Color> colors_;
+  theme_detail::OverrideList<int> font_sizes_;
+  theme_detail::OverrideList<int> constants_;
+  theme_detail::OverrideList<std::shared_ptr<const Image>> icons_;
 };
 
 // Built-in look of each kind, used where a control has no override. Lookups go by kind name

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/controls/controls.h"
 #include "platform/input.h"
@@ -150,6 +154,45 @@ TEST(ControlBase, ThemeOverridesKeepEveryName) {
   // Back to the kind's own look.
   EXPECT_TRUE(b.get_theme_style("hover").is_flat());
   EXPECT_NE(b.get_theme_style("hover").flat()->bg_color, Color(1, 0, 0));
+}
+
+TEST(ControlBase, ThemeOverridesActLikeAMapByName) {
+  // Names that share a start, differ by case, are empty, or come from a string that dies at once.
+  const std::vector<std::string> names = {
+      "font_color", "font_color_x", "Font_color", "", "font", "f", "font_hover_pressed_color", "separation"};
+  std::map<std::string, int> model;
+  ThemeOverrides theme;
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int step = 0; step < 2000; ++step) {
+    const std::string name = names[next() % names.size()];
+    if (next() % 3 == 0) {
+      EXPECT_EQ(theme.remove_constant(std::string(name)), model.erase(name) == 1) << name;
+    } else {
+      const int value = static_cast<int>(next() % 100);
+      theme.set_constant(std::string(name), value);
+      model[name] = value;
+    }
+    if (step % 50 == 0) {
+      const ThemeOverrides copy = theme;  // a copy holds the same, and goes its own way
+      theme.set_constant("copy_only", 1);
+      EXPECT_FALSE(copy.has_constant("copy_only"));
+      theme.remove_constant("copy_only");
+    }
+    for (const std::string& n : names) {
+      const int* got = theme.constant(n);
+      auto it = model.find(n);
+      ASSERT_EQ(got != nullptr, it != model.end()) << "step " << step << " name '" << n << "'";
+      if (got) {
+        EXPECT_EQ(*got, it->second) << n;
+      }
+      EXPECT_EQ(theme.has_constant(n), it != model.end()) << n;
+      EXPECT_FALSE(theme.has_color(n)) << n;  // kinds keep their own names
+    }
+  }
 }
 
 TEST(StyleTest, MarginsAndInkBounds) {

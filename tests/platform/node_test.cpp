@@ -1,6 +1,7 @@
 // Node tree: ownership, order, notifications, lookups, weak handles, tags, pause modes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,76 @@ TEST(NodeTree, Walks) {
   a->walk_post_order([&](Node* n) { post += n->get_name(); });
   EXPECT_EQ(pre, "abcd");
   EXPECT_EQ(post, "cbda");
+}
+
+// A child whose enter hook, when `acts` is set, frees its next sibling and gives its parent a new
+// child: the walk of the parent's children must skip the freed one and enter the new one only once.
+class Meddler : public Node {
+ public:
+  Meddler(std::string name, std::vector<std::string>* log, bool acts)
+      : Node(std::move(name)), log_(log), acts_(acts) {}
+  void enter_tree() override {
+    log_->push_back("enter:" + get_name());
+    if (acts_) meddle("new_on_enter");
+  }
+  void ready() override { log_->push_back("ready:" + get_name()); }
+  void exit_tree() override { log_->push_back("exit:" + get_name()); }
+
+ private:
+  void meddle(const char* added) {
+    Node* parent = get_parent();
+    Node* next = parent->get_child(get_index() + 1);
+    if (next) parent->remove_child(next).reset();
+    parent->add_child(std::make_unique<Meddler>(added, log_, false));
+  }
+  std::vector<std::string>* log_;
+  bool acts_;
+};
+
+TEST(NodeTree, WalksOverChildrenThatChangeUnderTheirHooks) {
+  // Few children and many (past what a walk keeps without allocating), the meddler first, in the
+  // middle and last.
+  struct Case {
+    int children;
+    int meddler;
+  };
+  for (const Case& c :
+       {Case{1, 0}, Case{3, 1}, Case{16, 0}, Case{16, 15}, Case{17, 8}, Case{40, 39}, Case{40, 2}}) {
+    std::vector<std::string> log;
+    test::HeadlessDriver d;
+    auto parent = std::make_unique<Node>("parent");
+    for (int i = 0; i < c.children; ++i)
+      parent->make_child<Meddler>("c" + std::to_string(i), &log, i == c.meddler);
+    Node* p = d.root()->add_child(std::move(parent));
+    // Entered: every child up to the meddler, its new child at once, then the rest but the freed one.
+    std::vector<std::string> entered, readied;
+    for (int i = 0; i < c.children; ++i) {
+      if (i == c.meddler + 1) continue;
+      entered.push_back("enter:c" + std::to_string(i));
+      if (i == c.meddler) {
+        entered.push_back("enter:new_on_enter");
+        entered.push_back("ready:new_on_enter");
+      }
+    }
+    std::vector<std::string> enter_log;
+    for (const std::string& line : log)
+      if (line.rfind("ready:c", 0) != 0) enter_log.push_back(line);
+    EXPECT_EQ(enter_log, entered) << c.children << " children, meddler " << c.meddler;
+    for (int i = 0; i < c.children; ++i)
+      if (i != c.meddler + 1) readied.push_back("ready:c" + std::to_string(i));
+    std::vector<std::string> ready_log;
+    for (const std::string& line : log)
+      if (line.rfind("ready:c", 0) == 0) ready_log.push_back(line);
+    EXPECT_EQ(ready_log, readied) << c.children << " children, meddler " << c.meddler;
+
+    // Leaving: the children as they are now, each once, and none left in the tree.
+    std::vector<std::string> exited;
+    for (Node* n : p->get_children()) exited.push_back("exit:" + n->get_name());
+    log.clear();
+    std::unique_ptr<Node> owned = d.root()->remove_child(p);
+    EXPECT_EQ(log, exited) << c.children << " children, meddler " << c.meddler;
+    for (Node* n : owned->get_children()) EXPECT_FALSE(n->is_inside_tree()) << n->get_name();
+  }
 }
 
 TEST(NodeRef, InvalidAfterFreeAndNeverRevived) {

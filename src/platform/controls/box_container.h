@@ -37,7 +37,9 @@ class VBoxContainer : public BoxContainer {
 
 class GridContainer : public Container {
  public:
-  using Container::Container;
+  explicit GridContainer(std::string name = {}) : Container(std::move(name)) {
+    add_node_kind(node_kind::grid_container);
+  }
   const char* kind_name() const override { return "GridContainer"; }
   int get_columns() const { return columns_; }
   // Values below 1 count as 1.
@@ -54,6 +56,11 @@ class GridContainer : public Container {
   Grid measure() const;
 
   int columns_ = 1;
+};
+
+template <>
+struct NodeKindBits<GridContainer> {
+  static constexpr uint32_t value = node_kind::grid_container;
 };
 
 }  // namespace qv

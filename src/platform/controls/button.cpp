@@ -24,6 +24,7 @@ bool has_color(const Control& c, std::string_view name) {
 // --- BaseButton ----------------------------------------------------------------------------------
 
 BaseButton::BaseButton(std::string name) : Control(std::move(name)) {
+  add_node_kind(node_kind::base_button);
   set_focus_mode(FocusMode::all);
   set_default_cursor_shape(CursorShape::arrow);
 }
@@ -154,7 +155,17 @@ void BaseButton::on_visibility_changed() {
 
 // --- Button --------------------------------------------------------------------------------------
 
-Button::Button(std::string text) : text_(std::move(text)) {}
+BaseButton::~BaseButton() {
+  keep_node_kinds(node_kind::control | node_kind::base_button);
+}
+
+Button::Button(std::string text) : text_(std::move(text)) {
+  add_node_kind(node_kind::button);
+}
+
+Button::~Button() {
+  keep_node_kinds(node_kind::control | node_kind::base_button | node_kind::button);
+}
 
 void Button::set_text(std::string text) {
   if (text == text_) return;

@@ -27,6 +27,7 @@ namespace qv {
 class BaseButton : public Control {
  public:
   explicit BaseButton(std::string name = {});
+  ~BaseButton() override;
   const char* kind_name() const override { return "BaseButton"; }
 
   // Held down by the pointer or a key right now.
@@ -69,9 +70,15 @@ class BaseButton : public Control {
   bool toggled_on_ = false;
 };
 
+template <>
+struct NodeKindBits<BaseButton> {
+  static constexpr uint32_t value = node_kind::base_button;
+};
+
 class Button : public BaseButton {
  public:
   explicit Button(std::string text = {});
+  ~Button() override;
   const char* kind_name() const override { return "Button"; }
 
   const std::string& get_text() const { return text_; }
@@ -97,6 +104,11 @@ class Button : public BaseButton {
   bool clip_text_ = false;
   TextCache cache_;
   mutable TextCache natural_cache_;  // unwrapped, for the minimum size
+};
+
+template <>
+struct NodeKindBits<Button> {
+  static constexpr uint32_t value = node_kind::button;
 };
 
 // A toggle: a switch drawn at the right of its text.

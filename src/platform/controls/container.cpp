@@ -20,8 +20,11 @@ int depth_of(const Node* n) {
 
 Container::Container(std::string name) : Control(std::move(name)) {
   is_container_ = true;
+  add_node_kind(node_kind::container);
 }
-Container::~Container() = default;
+Container::~Container() {
+  keep_node_kinds(node_kind::control | node_kind::container);
+}
 
 void Container::queue_sort() {
   if (dirty_) return;

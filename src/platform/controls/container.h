@@ -38,4 +38,9 @@ class Container : public Control {
   Vec2 last_minimum_{-1, -1};
 };
 
+template <>
+struct NodeKindBits<Container> {
+  static constexpr uint32_t value = node_kind::container;
+};
+
 }  // namespace qv

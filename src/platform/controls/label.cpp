@@ -7,6 +7,7 @@
 namespace qv {
 
 Label::Label(std::string text) : text_(std::move(text)) {
+  add_node_kind(node_kind::label);
   // Labels show; they do not catch the pointer unless asked to.
   set_mouse_filter(MouseFilter::ignore);
 }

@@ -55,4 +55,9 @@ class Label : public Control {
   mutable TextCache natural_cache_;  // unwrapped, for the minimum size
 };
 
+template <>
+struct NodeKindBits<Label> {
+  static constexpr uint32_t value = node_kind::label;
+};
+
 }  // namespace qv

@@ -38,6 +38,7 @@ std::string clean(std::string_view in) {
 }  // namespace
 
 LineEdit::LineEdit() {
+  add_node_kind(node_kind::line_edit);
   set_focus_mode(FocusMode::all);
   set_default_cursor_shape(CursorShape::ibeam);
 }

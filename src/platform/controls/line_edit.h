@@ -87,4 +87,9 @@ class LineEdit : public Control {
   mutable TextCache placeholder_cache_;
 };
 
+template <>
+struct NodeKindBits<LineEdit> {
+  static constexpr uint32_t value = node_kind::line_edit;
+};
+
 }  // namespace qv

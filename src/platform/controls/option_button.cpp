@@ -143,6 +143,7 @@ void PopupList::draw(Canvas& canvas) {
 // --- OptionButton ------------------------------------------------------------------------------------
 
 OptionButton::OptionButton(std::string name) {
+  add_node_kind(node_kind::option_button);
   set_name(std::move(name));
   set_text_alignment(HAlign::left);
   pressed.connect(this, "open_popup", [this] { show_popup(); });

@@ -102,4 +102,9 @@ class OptionButton : public Button {
   Ref<PopupList> popup_;
 };
 
+template <>
+struct NodeKindBits<OptionButton> {
+  static constexpr uint32_t value = node_kind::option_button;
+};
+
 }  // namespace qv

@@ -70,6 +70,7 @@ double Range::value_at_ratio(double ratio) const {
 // --- HSlider -----------------------------------------------------------------------------------------
 
 HSlider::HSlider() {
+  add_node_kind(node_kind::hslider);
   set_focus_mode(FocusMode::all);
 }
 
@@ -158,6 +159,7 @@ void HSlider::draw(Canvas& canvas) {
 // --- ProgressBar ---------------------------------------------------------------------------------------
 
 ProgressBar::ProgressBar() {
+  add_node_kind(node_kind::progress_bar);
   set_step(0);
   set_mouse_filter(MouseFilter::stop);
 }

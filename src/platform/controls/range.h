@@ -14,7 +14,8 @@ class Image;
 
 class Range : public Control {
  public:
-  using Control::Control;
+  explicit Range(std::string name = {}) : Control(std::move(name)) { add_node_kind(node_kind::range); }
+  ~Range() override { keep_node_kinds(node_kind::control | node_kind::range); }
   const char* kind_name() const override { return "Range"; }
 
   double get_min() const { return min_; }
@@ -46,6 +47,11 @@ class Range : public Control {
   double value_ = 0;
 };
 
+template <>
+struct NodeKindBits<Range> {
+  static constexpr uint32_t value = node_kind::range;
+};
+
 // A horizontal slider: "slider" track, "grabber_area" (or "grabber_area_highlight" while hovered,
 // dragged or focused) filled up to the grabber, the "grabber" icon (or "grabber_highlight",
 // "grabber_disabled"); a drawn knob when there is no icon. Set by a press and a drag along it, and
@@ -75,6 +81,11 @@ class HSlider : public Range {
   bool dragging_ = false;
 };
 
+template <>
+struct NodeKindBits<HSlider> {
+  static constexpr uint32_t value = node_kind::hslider;
+};
+
 // A bar filled by its value: "background" over the rect, then "fill" over the width * ratio. No text.
 class ProgressBar : public Range {
  public:
@@ -84,6 +95,11 @@ class ProgressBar : public Range {
   Rect2 fill_rect() const;
   Vec2 get_minimum_size() const override;
   void draw(Canvas& canvas) override;
+};
+
+template <>
+struct NodeKindBits<ProgressBar> {
+  static constexpr uint32_t value = node_kind::progress_bar;
 };
 
 }  // namespace qv

@@ -85,6 +85,7 @@ RichText parse_color_tags(std::string_view s) {
 }
 
 RichTextLabel::RichTextLabel(std::string text) {
+  add_node_kind(node_kind::rich_text_label);
   set_text(std::move(text));
 }
 

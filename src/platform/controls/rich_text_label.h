@@ -50,4 +50,9 @@ class RichTextLabel : public Control {
   mutable TextCache cache_;
 };
 
+template <>
+struct NodeKindBits<RichTextLabel> {
+  static constexpr uint32_t value = node_kind::rich_text_label;
+};
+
 }  // namespace qv

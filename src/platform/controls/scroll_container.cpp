@@ -16,6 +16,7 @@ float axis(Vec2 v, int i) {
 }  // namespace
 
 ScrollContainer::ScrollContainer() {
+  add_node_kind(node_kind::scroll_container);
   set_clip_contents(true);
   Ref<ScrollContainer> self(this);
   focus_conn_ = Control::focus_owner_changed().connect([self](Control* c) {

@@ -92,4 +92,9 @@ class ScrollContainer : public Container {
   ConnectionId focus_conn_ = 0;
 };
 
+template <>
+struct NodeKindBits<ScrollContainer> {
+  static constexpr uint32_t value = node_kind::scroll_container;
+};
+
 }  // namespace qv
