@@ -466,7 +466,8 @@ void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s) {
     const Value* report = report_of(id);
     if (id == chosen || skipped(report)) continue;
     const int64_t retaliation = std::max<int64_t>(0, multiplayer_int(*report, "retaliation_raw", 0));
-    if (retaliation > 0) damage_enemy(g, retaliation);
+    // The committing host's own buffs take no part: any host commits the same reports alike.
+    if (retaliation > 0) damage_enemy_by_teammate(g, retaliation);
     c.enemy_strength += std::max<int64_t>(0, multiplayer_int(*report, "unblocked_strength", 0));
     c.enemy_paralyze += std::max<int64_t>(0, multiplayer_int(*report, "turn_start_paralyze", 0));
     c.swordsman_marks = std::min<int64_t>(
