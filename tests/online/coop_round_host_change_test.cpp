@@ -5,6 +5,7 @@
 #include <set>
 
 #include "coop_round_fixture.h"
+#include "support/coop_bot.h"
 
 namespace qv::test {
 namespace {
@@ -96,6 +97,63 @@ TEST(CoopRoundHostChange, TheMembersLeftFinishTheRoundWithTheNewHost) {
     ASSERT_TRUE(p.settle(20)) << k.name;
     EXPECT_EQ(next.game.combat.enemy_turn, 2) << k.name;
     EXPECT_EQ(RoundParty::shared(next), RoundParty::shared(other)) << k.name;
+  }
+}
+
+// The next host's round was ended early by a play of the next round that overtook the commit; the
+// commit, arriving after all, is still the one it hands back to a late report once it is host.
+TEST(CoopRoundHostChange, ARoundEndedEarlyByAPlayKeepsItsRealCommitForTheNextHost) {
+  struct Case {
+    const char* name;
+    size_t player;  // who plays first in the next round
+  };
+  const Case cases[] = {{"the host plays", 0}, {"the other guest plays", 2}};
+  for (const Case& k : cases) {
+    RoundParty p(3);
+    CoopMember& old_host = p.host();
+    CoopMember& next = *p.members[1];
+    CoopMember& other = *p.members[2];
+    CoopMember& player = *p.members[k.player];
+    p.muted[&next].insert("round_commit");
+    for (CoopMember* m : p.members) p.end_turn(*m);
+    ASSERT_TRUE(p.h.pump_until([&] {
+      return player.game.combat.enemy_turn == 1 &&
+             !player.game.multiplayer.multiplayer_resolving_enemy_round &&
+             !player.game.combat.combat_animating;
+    })) << k.name;
+    CoopBot bot(player, 5);
+    const std::vector<int64_t> cards = bot.affordable();
+    ASSERT_FALSE(cards.empty()) << k.name;
+    spawn(play_card(player.game, cards.front()));
+    const std::string key = std::to_string(p.id(player)) + ":1";
+    ASSERT_TRUE(p.h.pump_until([&] {
+      return next.game.multiplayer.multiplayer_logged_card_actions.contains(key) &&
+             old_host.game.multiplayer.multiplayer_host_action_owner == 0;
+    })) << k.name;
+    ASSERT_EQ(next.game.multiplayer.multiplayer_round_number, -1) << k.name;
+    const Value commit = old_host.game.multiplayer.multiplayer_last_round_commit_payload;
+    ASSERT_EQ(get_int(commit, "round", -1), 0) << k.name;
+
+    // The commit arrives late; it moves nothing back, but it is kept.
+    p.muted[&next].clear();
+    const Value before = RoundParty::shared(next);
+    p.send(old_host, commit);
+    p.h.pump(5);
+    EXPECT_EQ(RoundParty::shared(next), before) << k.name;
+    EXPECT_EQ(next.game.multiplayer.multiplayer_last_round_commit_payload, commit) << k.name;
+
+    host_leaves(p);
+    ASSERT_TRUE(next.coop->is_host()) << k.name;
+    // A late copy of the other member's round report gets the old host's commit again.
+    ASSERT_EQ(get_int(other.game.multiplayer.multiplayer_round_result_payload, "round", -1), 0) << k.name;
+    const size_t answers = p.got(other, "round_commit", p.id(next)).size();
+    p.send(other, other.game.multiplayer.multiplayer_round_result_payload);
+    p.h.pump(5);
+    const std::vector<Value> got = p.got(other, "round_commit", p.id(next));
+    ASSERT_EQ(got.size(), answers + 1) << k.name;
+    EXPECT_EQ(got.back(), commit) << k.name;
+    EXPECT_EQ(RoundParty::shared(next), RoundParty::shared(other)) << k.name;
+    EXPECT_EQ(other.game.combat.enemy_turn, 1) << k.name;
   }
 }
 
