@@ -157,5 +157,67 @@ TEST(CoopRoundHostChange, ARoundEndedEarlyByAPlayKeepsItsRealCommitForTheNextHos
   }
 }
 
+// The old host granted a play of the next round; the next host saw the grant (which ended its round
+// on the grant's enemy) but not every step after it. Once it is host, the play's effect must stay on
+// the enemy of every member, the new host's among them, also through the next round.
+TEST(CoopRoundHostChange, ANextRoundPlayTheNextHostSawKeepsItsEffect) {
+  const std::set<std::string> card_kinds = {"card_lock_grant", "card_commit", "card_unlock", "card_queue"};
+  struct Case {
+    const char* name;
+    std::set<std::string> lost_at_next_host;  // besides the round commit
+  };
+  const std::vector<Case> cases = {
+      {"every card message seen", {}},
+      // The owner has its commit and sends nothing more; the new host holds the lock it saw.
+      {"the play's commit missed", {"card_commit", "card_queue"}},
+  };
+  for (const Case& k : cases) {
+    RoundParty p(3);
+    CoopMember& old_host = p.host();
+    CoopMember& next = *p.members[1];
+    CoopMember& player = *p.members[2];
+    p.muted[&next] = k.lost_at_next_host;
+    p.muted[&next].insert("round_commit");
+    for (CoopMember* m : p.members) p.end_turn(*m);
+    ASSERT_TRUE(p.h.pump_until([&] {
+      return player.game.combat.enemy_turn == 1 &&
+             !player.game.multiplayer.multiplayer_resolving_enemy_round &&
+             !player.game.combat.combat_animating;
+    })) << k.name;
+    const int64_t committed_hp = old_host.game.combat.enemy_hp;
+    // A card that hurts the enemy, so its effect shows.
+    CoopBot bot(player, 5);
+    int64_t strike = -1;
+    for (int64_t i : bot.affordable())
+      if (strike < 0 &&
+          get_int(combat_card_value(player.game, player.game.combat.hand[static_cast<size_t>(i)]), "damage") >
+              0)
+        strike = i;
+    ASSERT_GE(strike, 0) << k.name;
+    spawn(play_card(player.game, strike));
+    const std::string key = std::to_string(p.id(player)) + ":1";
+    ASSERT_TRUE(p.h.pump_until([&] {
+      return player.game.multiplayer.multiplayer_logged_card_actions.contains(key) &&
+             old_host.game.multiplayer.multiplayer_host_action_owner == 0 &&
+             next.game.multiplayer.multiplayer_round_number == -1;
+    })) << k.name;
+    p.h.pump(3);
+    const Value played = RoundParty::shared(old_host);
+    ASSERT_LT(get_int(played, "enemy_hp"), committed_hp) << k.name;
+
+    host_leaves(p);
+    ASSERT_TRUE(next.coop->is_host()) << k.name;
+    ASSERT_TRUE(p.h.pump_until([&] { return !next.game.combat.combat_animating; }, 10)) << k.name;
+    for (CoopMember* m : {&next, &player}) EXPECT_EQ(RoundParty::shared(*m), played) << k.name;
+    const int64_t played_hp = get_int(played, "enemy_hp");
+    for (CoopMember* m : {&next, &player}) p.end_turn(*m);
+    ASSERT_TRUE(p.settle(20)) << k.name;
+    EXPECT_EQ(next.game.combat.enemy_turn, 2) << k.name;
+    EXPECT_EQ(RoundParty::shared(next), RoundParty::shared(player)) << k.name;
+    // The hound only attacks: its HP moves only by the play.
+    EXPECT_EQ(next.game.combat.enemy_hp, played_hp) << k.name;
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
