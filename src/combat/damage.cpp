@@ -14,7 +14,11 @@
 
 namespace qv {
 
-int64_t damage_enemy(Game& g, int64_t amount) {
+namespace {
+
+// `player_reactions`: the local player's own answer to a broken block ("swordsman_breaking_force")
+// fires too.
+int64_t hit_enemy_through_block(Game& g, int64_t amount, bool player_reactions) {
   CombatState& c = g.combat;
   const int64_t hit = std::max<int64_t>(0, amount);
   const int64_t block_before = c.enemy_block;
@@ -28,12 +32,23 @@ int64_t damage_enemy(Game& g, int64_t amount) {
       c.enemy_strength += strength;
       add_battle_log(g, "%s的护甲破碎，获得 %d 点锋锐。", {active_enemy_name(g), strength});
     }
-    if (active_buff_is(g, "swordsman_breaking_force") && buff_combat_once(g, "breaking_force")) {
+    if (player_reactions && active_buff_is(g, "swordsman_breaking_force") &&
+        buff_combat_once(g, "breaking_force")) {
       gain_swordsman_marks(g, 2);
       add_battle_log(g, "破势使敌人留下 2 层剑痕。");
     }
   }
   return dealt;
+}
+
+}  // namespace
+
+int64_t damage_enemy(Game& g, int64_t amount) {
+  return hit_enemy_through_block(g, amount, true);
+}
+
+int64_t damage_enemy_by_teammate(Game& g, int64_t amount) {
+  return hit_enemy_through_block(g, amount, false);
 }
 
 int64_t damage_enemy_ignoring_block(Game& g, int64_t amount) {

@@ -13,6 +13,9 @@ struct Game;
 // the absorbed block (not limited by the HP left). Breaking a block fires the enemy's
 // `on_block_broken_strength` and, once per combat, "swordsman_breaking_force".
 int64_t damage_enemy(Game& g, int64_t amount);
+// The same hit dealt by a teammate on the local copy of a shared enemy: the block and the enemy's
+// own reaction to its breaking, but none of the local player's (its buffs are not the hitter's).
+int64_t damage_enemy_by_teammate(Game& g, int64_t amount);
 // Past block: HP falls by the amount (not below 0); answers the amount.
 int64_t damage_enemy_ignoring_block(Game& g, int64_t amount);
 

@@ -1,8 +1,10 @@
 #include "online/coop_combat_sync.h"
 
+#include <algorithm>
 #include <string>
 
 #include "combat/combat_page.h"
+#include "combat/enemy_party.h"
 #include "combat/shared_enemy_state.h"
 #include "combat_screen/card_queues.h"
 #include "combat_screen/multiplayer_card_queue.h"
@@ -67,6 +69,41 @@ void begin_implied_by_card(Game& g, SteamMultiplayerService& s, const Value& pay
   finish_multiplayer_combat_sync(g);
 }
 
+// The result of a play of this member's own that it has seen committed, rebuilt from the commit it
+// kept. A new host that adopted the play's grant but missed its commit still holds that lock, and
+// the owner alone may answer it: the result lets it commit the play as its predecessor did. A host
+// that has the commit answers with it again; one that never saw the play ignores it.
+void resend_committed_own_result(Game& g, SteamMultiplayerService& s, int64_t request) {
+  const MultiplayerState& m = g.multiplayer;
+  // The play in flight is re-sent by its own retries.
+  if (request <= 0 || request == m.multiplayer_current_action_request) return;
+  const Value& history = m.multiplayer_card_commit_history;
+  if (!history.is_object()) return;
+  const auto it = history.find(multiplayer_card_transaction_key(s.local_steam_id(), request));
+  if (it == history.end()) return;
+  const Value* state = find_field(*it, "enemy_state");
+  if (!state || !state->is_object()) return;
+  Value result = combat_message(g, "card_result");
+  result["request_id"] = request;
+  result["enemy_state"] = *state;
+  result["owner_defeated"] = wire_bool(*it, "owner_defeated");
+  result["card_id"] = wire_text(*it, "card_id");
+  result["card_name"] = wire_text(*it, "card_name");
+  result["card_upgraded"] = wire_bool(*it, "card_upgraded");
+  s.broadcast_game_message(result);
+}
+
+// A grant of a play this member has already seen committed is the host asking again (a new host's
+// state requests send its kept grant): the owner answers with the play's result once more.
+void answer_grant_of_committed_own_play(Game& g, SteamMultiplayerService& s, const Value& grant) {
+  if (wire_int(grant, "owner_id", 0) != static_cast<int64_t>(s.local_steam_id())) return;
+  const int64_t request = multiplayer_int(grant, "request_id", 0);
+  if (!g.multiplayer.multiplayer_logged_card_actions.contains(
+          multiplayer_card_transaction_key(s.local_steam_id(), request)))
+    return;
+  resend_committed_own_result(g, s, request);
+}
+
 // How a row of the dispatcher decides whether a message counts.
 enum class Accept {
   any_member,         // every member (the sender check above is all)
@@ -100,6 +137,7 @@ constexpr DispatchRow DISPATCH_ROWS[] = {
      [](Game& g, SteamMultiplayerService& s, SteamId, const Value& p) {
        begin_implied_by_card(g, s, p);
        close_multiplayer_round_implied_by_card(g, s, p);
+       answer_grant_of_committed_own_play(g, s, p);
        accept_multiplayer_card_grant(g, s, p);
      }},
     {"card_result", Accept::host, host_accept_multiplayer_card_result},
@@ -324,6 +362,13 @@ void on_multiplayer_host_changed(Game& g, SteamMultiplayerService& s) {
   // (its re-sends may have run out on the old host), and the new host answers both from the
   // commits it kept as a member.
   resend_multiplayer_card_requests(g, s);
+  // The own play committed last: the new host may hold its lock without the commit.
+  int64_t last_committed = 0;
+  if (const Value& history = g.multiplayer.multiplayer_card_commit_history; history.is_object())
+    for (const Value& commit : history)
+      if (wire_int(commit, "owner_id", 0) == static_cast<int64_t>(s.local_steam_id()))
+        last_committed = std::max(last_committed, multiplayer_int(commit, "request_id", 0));
+  resend_committed_own_result(g, s, last_committed);
   resend_multiplayer_round_reports(g, s);
 }
 

@@ -229,6 +229,14 @@ void accept_round_commit(Game& g, SteamMultiplayerService& s, SteamId sender, co
     render_combat(g);
     return;
   }
+  // A round this member ended early on a later play's enemy: its real commit is kept, so that this
+  // member, once host, hands it back to late reports, and applied nowhere, as the plays since have
+  // moved the enemy on.
+  if (m.multiplayer_round_number < 0 && round == m.multiplayer_enemy_phase_started_round) {
+    m.multiplayer_last_round_commit_payload = payload;
+    m.multiplayer_enemy_phase_started_round = -1;
+    return;
+  }
   if (round != m.multiplayer_round_number && round != g.combat.enemy_turn) return;
   // Kept on every member, so a member that becomes host answers late reports with it.
   m.multiplayer_last_round_commit_payload = payload;
@@ -245,7 +253,7 @@ void accept_round_commit(Game& g, SteamMultiplayerService& s, SteamId sender, co
 // and every play of the round's first half reached this member before the enemy phase did (game
 // messages arrive in order; card messages may only overtake). The round commit is still on its
 // way and would take the enemy back behind the plays since, so the round ends here on the play's
-// enemy, and the commit, once it comes, is of a round gone by.
+// enemy; the commit, once it comes, is only kept (for this member as a later host).
 void close_round_implied_by_card(Game& g, SteamMultiplayerService& s, const Value& payload) {
   MultiplayerState& m = g.multiplayer;
   const int64_t round = m.multiplayer_round_number;
@@ -266,6 +274,8 @@ void close_round_implied_by_card(Game& g, SteamMultiplayerService& s, const Valu
                                                                      : Value::object();
   accept_multiplayer_round_commit(g, commit);
   if (kept(report)) m.multiplayer_round_result_payload = std::move(report);
+  // The enemy phase stays marked as accepted until the real commit of its round comes to be kept.
+  m.multiplayer_enemy_phase_started_round = round;
 }
 
 void accept_combat_defeat(Game& g, SteamMultiplayerService& s, SteamId sender) {
@@ -466,7 +476,8 @@ void host_finalize_multiplayer_round(Game& g, SteamMultiplayerService& s) {
     const Value* report = report_of(id);
     if (id == chosen || skipped(report)) continue;
     const int64_t retaliation = std::max<int64_t>(0, multiplayer_int(*report, "retaliation_raw", 0));
-    if (retaliation > 0) damage_enemy(g, retaliation);
+    // The committing host's own buffs take no part: any host commits the same reports alike.
+    if (retaliation > 0) damage_enemy_by_teammate(g, retaliation);
     c.enemy_strength += std::max<int64_t>(0, multiplayer_int(*report, "unblocked_strength", 0));
     c.enemy_paralyze += std::max<int64_t>(0, multiplayer_int(*report, "turn_start_paralyze", 0));
     c.swordsman_marks = std::min<int64_t>(

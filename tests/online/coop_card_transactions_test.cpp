@@ -352,6 +352,38 @@ TEST_F(CardTransactions, AGrantedCardThatLeftTheHandIsCancelledAndTheNextPlayGoe
   }
 }
 
+// A host asking again for a play already committed (a new host that adopted its grant and missed
+// its commit re-sends that grant): the owner answers with the play's result once more, and the
+// host's answer is the same commit; nothing is played or changed a second time.
+TEST_F(CardTransactions, AGrantOfACommittedPlayIsAnsweredWithItsResultAgain) {
+  begin(2);
+  CoopMember& a = host();
+  CoopMember& b = guest();
+  play(b, 0);
+  ASSERT_TRUE(run_until([&] { return settled() && logged(a, b, 1); }));
+  const Value grant = got(b, "card_lock_grant").back().payload;
+  const Value commit = got(b, "card_commit").back().payload;
+  const Value enemy = capture_shared_enemy_state(b.game);
+  const size_t results = got(a, "card_result").size();
+  const size_t commits = got(b, "card_commit").size();
+
+  ASSERT_TRUE(a.coop->broadcast_game_message(grant));
+  run_seconds(0.5);
+  const std::vector<CardMessage> again = got(a, "card_result");
+  ASSERT_EQ(again.size(), results + 1);
+  EXPECT_EQ(again.back().from, id(b));
+  EXPECT_EQ(wire_int(again.back().payload, "request_id"), 1);
+  EXPECT_EQ(again.back().payload["enemy_state"], commit["enemy_state"]);
+  ASSERT_EQ(got(b, "card_commit").size(), commits + 1);
+  EXPECT_EQ(got(b, "card_commit").back().payload, commit);
+  for (CoopMember* m : party) {
+    EXPECT_EQ(capture_shared_enemy_state(m->game), enemy);
+    EXPECT_EQ(battle_log_plays(m->game), 1);
+  }
+  EXPECT_EQ(queue.of(b.game).played, (std::vector<int64_t>{1}));
+  EXPECT_TRUE(settled());
+}
+
 // After a migration the new host goes on from what it kept as a member: its first grant is not
 // taken for a stale one, and a play the old host committed is answered, never granted again.
 TEST_F(CardTransactions, ANewHostGoesOnFromWhatItKeptAsAMember) {
@@ -369,6 +401,8 @@ TEST_F(CardTransactions, ANewHostGoesOnFromWhatItKeptAsAMember) {
   ASSERT_TRUE(run_until([&] { return b.coop->is_host() || c.coop->is_host(); }));
   CoopMember& new_host = b.coop->is_host() ? b : c;
   CoopMember& player = b.coop->is_host() ? c : b;
+  // The members' re-sends to the new owner are answered first.
+  run_seconds(0.5);
   const size_t grants = got(player, "card_lock_grant").size();
   const size_t commits = got(player, "card_commit").size();
 

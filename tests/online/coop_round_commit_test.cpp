@@ -67,6 +67,8 @@ TEST(CoopRoundCommit, TheHostMergesTheReportsIntoOneRound) {
     const char* name;
     std::vector<Report> reports;  // in member order, the host first
     Expect expect;
+    // The host plays a swordsman whose "breaking force" has not fired yet this combat.
+    bool host_breaking_force = false;
   };
   Report counter;
   counter.retaliation = 6;
@@ -112,9 +114,19 @@ TEST(CoopRoundCommit, TheHostMergesTheReportsIntoOneRound) {
       {"two skipped: the first non-skipped in member order",
        {skipped_report(), first_guest, second_guest},
        {20, 3, 1, 1, 15}},
+      // A teammate's counter breaking the block is no play of the host's: its "breaking force"
+      // leaves no marks, or another host would commit the same reports differently.
+      {"the host's own breaking force stays out of a guest's counter",
+       {Report{}, counter},
+       {28, 0, 1, 1, 15},
+       true},
   };
   for (const Case& k : cases) {
     EnemyHalf p(static_cast<int>(k.reports.size()));
+    if (k.host_breaking_force) {
+      p.host().game.run.selected_character = "swordsman";
+      p.host().game.run.selected_buff_id = "swordsman_breaking_force";
+    }
     for (size_t i = k.reports.size(); i-- > 0;) p.send(*p.members[i], k.reports[i].payload());
     p.h.pump(3);
     const std::vector<Value> commits = p.got(p.host(), "round_commit");

@@ -2,7 +2,7 @@
 // A party of whole games in one co-op combat against one origami hound, on one in-process network,
 // for the round protocol. Every member's round messages are recorded as delivered, and a member
 // can be told to leave some round kinds alone (a scripted member: the test then sends its
-// messages for it, or a lost message is modelled).
+// messages for it, or a lost message is modelled); other kinds can be lost the same way.
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,8 @@ struct RoundParty {
     m.coop->handlers.game_message_received = [this, raw, previous](SteamId from, const Value& payload) {
       const std::string kind = wire_text(payload, "kind");
       if (!is_round_kind(kind)) {
-        if (previous) previous(from, payload);
+        // Other kinds can be lost too (a card message never reaching this member).
+        if (previous && !muted[raw].count(kind)) previous(from, payload);
         return;
       }
       seen[raw].push_back({from, payload});

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "coop_round_fixture.h"
+#include "support/coop_bot.h"
 
 namespace qv::test {
 namespace {
@@ -96,6 +97,125 @@ TEST(CoopRoundHostChange, TheMembersLeftFinishTheRoundWithTheNewHost) {
     ASSERT_TRUE(p.settle(20)) << k.name;
     EXPECT_EQ(next.game.combat.enemy_turn, 2) << k.name;
     EXPECT_EQ(RoundParty::shared(next), RoundParty::shared(other)) << k.name;
+  }
+}
+
+// The next host's round was ended early by a play of the next round that overtook the commit; the
+// commit, arriving after all, is still the one it hands back to a late report once it is host.
+TEST(CoopRoundHostChange, ARoundEndedEarlyByAPlayKeepsItsRealCommitForTheNextHost) {
+  struct Case {
+    const char* name;
+    size_t player;  // who plays first in the next round
+  };
+  const Case cases[] = {{"the host plays", 0}, {"the other guest plays", 2}};
+  for (const Case& k : cases) {
+    RoundParty p(3);
+    CoopMember& old_host = p.host();
+    CoopMember& next = *p.members[1];
+    CoopMember& other = *p.members[2];
+    CoopMember& player = *p.members[k.player];
+    p.muted[&next].insert("round_commit");
+    for (CoopMember* m : p.members) p.end_turn(*m);
+    ASSERT_TRUE(p.h.pump_until([&] {
+      return player.game.combat.enemy_turn == 1 &&
+             !player.game.multiplayer.multiplayer_resolving_enemy_round &&
+             !player.game.combat.combat_animating;
+    })) << k.name;
+    CoopBot bot(player, 5);
+    const std::vector<int64_t> cards = bot.affordable();
+    ASSERT_FALSE(cards.empty()) << k.name;
+    spawn(play_card(player.game, cards.front()));
+    const std::string key = std::to_string(p.id(player)) + ":1";
+    ASSERT_TRUE(p.h.pump_until([&] {
+      return next.game.multiplayer.multiplayer_logged_card_actions.contains(key) &&
+             old_host.game.multiplayer.multiplayer_host_action_owner == 0;
+    })) << k.name;
+    ASSERT_EQ(next.game.multiplayer.multiplayer_round_number, -1) << k.name;
+    const Value commit = old_host.game.multiplayer.multiplayer_last_round_commit_payload;
+    ASSERT_EQ(get_int(commit, "round", -1), 0) << k.name;
+
+    // The commit arrives late; it moves nothing back, but it is kept.
+    p.muted[&next].clear();
+    const Value before = RoundParty::shared(next);
+    p.send(old_host, commit);
+    p.h.pump(5);
+    EXPECT_EQ(RoundParty::shared(next), before) << k.name;
+    EXPECT_EQ(next.game.multiplayer.multiplayer_last_round_commit_payload, commit) << k.name;
+
+    host_leaves(p);
+    ASSERT_TRUE(next.coop->is_host()) << k.name;
+    // A late copy of the other member's round report gets the old host's commit again.
+    ASSERT_EQ(get_int(other.game.multiplayer.multiplayer_round_result_payload, "round", -1), 0) << k.name;
+    const size_t answers = p.got(other, "round_commit", p.id(next)).size();
+    p.send(other, other.game.multiplayer.multiplayer_round_result_payload);
+    p.h.pump(5);
+    const std::vector<Value> got = p.got(other, "round_commit", p.id(next));
+    ASSERT_EQ(got.size(), answers + 1) << k.name;
+    EXPECT_EQ(got.back(), commit) << k.name;
+    EXPECT_EQ(RoundParty::shared(next), RoundParty::shared(other)) << k.name;
+    EXPECT_EQ(other.game.combat.enemy_turn, 1) << k.name;
+  }
+}
+
+// The old host granted a play of the next round; the next host saw the grant (which ended its round
+// on the grant's enemy) but not every step after it. Once it is host, the play's effect must stay on
+// the enemy of every member, the new host's among them, also through the next round.
+TEST(CoopRoundHostChange, ANextRoundPlayTheNextHostSawKeepsItsEffect) {
+  const std::set<std::string> card_kinds = {"card_lock_grant", "card_commit", "card_unlock", "card_queue"};
+  struct Case {
+    const char* name;
+    std::set<std::string> lost_at_next_host;  // besides the round commit
+  };
+  const std::vector<Case> cases = {
+      {"every card message seen", {}},
+      // The owner has its commit and sends nothing more; the new host holds the lock it saw.
+      {"the play's commit missed", {"card_commit", "card_queue"}},
+  };
+  for (const Case& k : cases) {
+    RoundParty p(3);
+    CoopMember& old_host = p.host();
+    CoopMember& next = *p.members[1];
+    CoopMember& player = *p.members[2];
+    p.muted[&next] = k.lost_at_next_host;
+    p.muted[&next].insert("round_commit");
+    for (CoopMember* m : p.members) p.end_turn(*m);
+    ASSERT_TRUE(p.h.pump_until([&] {
+      return player.game.combat.enemy_turn == 1 &&
+             !player.game.multiplayer.multiplayer_resolving_enemy_round &&
+             !player.game.combat.combat_animating;
+    })) << k.name;
+    const int64_t committed_hp = old_host.game.combat.enemy_hp;
+    // A card that hurts the enemy, so its effect shows.
+    CoopBot bot(player, 5);
+    int64_t strike = -1;
+    for (int64_t i : bot.affordable())
+      if (strike < 0 &&
+          get_int(combat_card_value(player.game, player.game.combat.hand[static_cast<size_t>(i)]), "damage") >
+              0)
+        strike = i;
+    ASSERT_GE(strike, 0) << k.name;
+    spawn(play_card(player.game, strike));
+    const std::string key = std::to_string(p.id(player)) + ":1";
+    ASSERT_TRUE(p.h.pump_until([&] {
+      return player.game.multiplayer.multiplayer_logged_card_actions.contains(key) &&
+             old_host.game.multiplayer.multiplayer_host_action_owner == 0 &&
+             next.game.multiplayer.multiplayer_round_number == -1;
+    })) << k.name;
+    p.h.pump(3);
+    const Value played = RoundParty::shared(old_host);
+    ASSERT_LT(get_int(played, "enemy_hp"), committed_hp) << k.name;
+
+    host_leaves(p);
+    ASSERT_TRUE(next.coop->is_host()) << k.name;
+    ASSERT_TRUE(p.h.pump_until([&] { return !next.game.combat.combat_animating; }, 10)) << k.name;
+    for (CoopMember* m : {&next, &player}) EXPECT_EQ(RoundParty::shared(*m), played) << k.name;
+    const int64_t played_hp = get_int(played, "enemy_hp");
+    for (CoopMember* m : {&next, &player}) p.end_turn(*m);
+    ASSERT_TRUE(p.settle(20)) << k.name;
+    EXPECT_EQ(next.game.combat.enemy_turn, 2) << k.name;
+    EXPECT_EQ(RoundParty::shared(next), RoundParty::shared(player)) << k.name;
+    // The hound only attacks and heals nothing: the play's damage is still taken.
+    EXPECT_LE(next.game.combat.enemy_hp, played_hp) << k.name;
   }
 }
 
