@@ -61,12 +61,7 @@ TEST(CoopRoundFaults, APlayOvertakingTheRoundCommitEndsTheRoundOnItsEnemy) {
     CoopMember& late = *p.members[1];
     CoopMember& player = *p.members[k.player];
     p.muted[&late].insert("round_commit");
-    for (CoopMember* m : p.members) p.end_turn(*m);
-    ASSERT_TRUE(p.h.pump_until([&] {
-      return player.game.combat.enemy_turn == 1 &&
-             !player.game.multiplayer.multiplayer_resolving_enemy_round &&
-             !player.game.combat.combat_animating;
-    })) << k.name;
+    ASSERT_TRUE(p.everyone_ends_the_first_turn(player)) << k.name;
     ASSERT_EQ(late.game.multiplayer.multiplayer_round_number, 0) << k.name;
     const size_t hand = late.game.combat.hand.size();
 

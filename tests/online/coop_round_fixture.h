@@ -115,6 +115,16 @@ struct RoundParty {
 
   void end_turn(CoopMember& m) { spawn(end_player_turn(m.game)); }
 
+  // Every member ends turn 1; true once `player` has its next turn, input free, the round done.
+  bool everyone_ends_the_first_turn(CoopMember& player) {
+    for (CoopMember* m : members) end_turn(*m);
+    return h.pump_until([&] {
+      return player.game.combat.enemy_turn == 1 &&
+             !player.game.multiplayer.multiplayer_resolving_enemy_round &&
+             !player.game.combat.combat_animating;
+    });
+  }
+
   // The round messages of `kind` that reached `m` (from `from` when given).
   std::vector<Value> got(const CoopMember& m, std::string_view kind, SteamId from = 0) {
     std::vector<Value> out;

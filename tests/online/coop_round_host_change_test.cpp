@@ -115,12 +115,7 @@ TEST(CoopRoundHostChange, ARoundEndedEarlyByAPlayKeepsItsRealCommitForTheNextHos
     CoopMember& other = *p.members[2];
     CoopMember& player = *p.members[k.player];
     p.muted[&next].insert("round_commit");
-    for (CoopMember* m : p.members) p.end_turn(*m);
-    ASSERT_TRUE(p.h.pump_until([&] {
-      return player.game.combat.enemy_turn == 1 &&
-             !player.game.multiplayer.multiplayer_resolving_enemy_round &&
-             !player.game.combat.combat_animating;
-    })) << k.name;
+    ASSERT_TRUE(p.everyone_ends_the_first_turn(player)) << k.name;
     CoopBot bot(player, 5);
     const std::vector<int64_t> cards = bot.affordable();
     ASSERT_FALSE(cards.empty()) << k.name;
@@ -178,12 +173,7 @@ TEST(CoopRoundHostChange, ANextRoundPlayTheNextHostSawKeepsItsEffect) {
     CoopMember& player = *p.members[2];
     p.muted[&next] = k.lost_at_next_host;
     p.muted[&next].insert("round_commit");
-    for (CoopMember* m : p.members) p.end_turn(*m);
-    ASSERT_TRUE(p.h.pump_until([&] {
-      return player.game.combat.enemy_turn == 1 &&
-             !player.game.multiplayer.multiplayer_resolving_enemy_round &&
-             !player.game.combat.combat_animating;
-    })) << k.name;
+    ASSERT_TRUE(p.everyone_ends_the_first_turn(player)) << k.name;
     const int64_t committed_hp = old_host.game.combat.enemy_hp;
     // A card that hurts the enemy, so its effect shows.
     CoopBot bot(player, 5);
