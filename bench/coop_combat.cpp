@@ -28,7 +28,6 @@
 // and read the two functions' inclusive counts (callgrind_annotate --inclusive=yes).
 
 #include <benchmark/benchmark.h>
-#include <spdlog/spdlog.h>
 
 #include <time.h>
 
@@ -174,10 +173,5 @@ BENCHMARK(BM_CoopCombatAgainstSingle)->ArgName("pages")->Arg(0)->Arg(1)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The log lines of three games go to the terminal; the goal is about their work.
-  spdlog::set_level(spdlog::level::warn);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qv::bench::run_quiet_benchmarks(argc, argv);
 }

@@ -3,6 +3,9 @@
 // harness's one fake clock, its first fight entered on every member and played to the reward page
 // by seeded bots that play their affordable cards and then end their turn. No faults.
 
+#include <benchmark/benchmark.h>
+#include <spdlog/spdlog.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +105,16 @@ inline CoopFightResult play_coop_combat(test::CoopHarness& h, const std::vector<
   for (const test::CoopMember* m : party)
     if (out.error.empty() && coop_combat_digest(m->game) != digest) out.error = "the members' digests differ";
   return out;
+}
+
+// The benchmark program's main: three games log every screen and message, and the goal is about
+// their work, not the terminal's.
+inline int run_quiet_benchmarks(int argc, char** argv) {
+  spdlog::set_level(spdlog::level::warn);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace qv::bench

@@ -8,7 +8,6 @@
 // worst single frame of any member), `p99_share`; and `frames` (member frames measured).
 
 #include <benchmark/benchmark.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <chrono>
@@ -94,9 +93,5 @@ BENCHMARK(BM_CoopCombatFrameWork)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  spdlog::set_level(spdlog::level::warn);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qv::bench::run_quiet_benchmarks(argc, argv);
 }

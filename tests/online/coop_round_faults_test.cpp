@@ -51,12 +51,7 @@ TEST(CoopRoundFaults, EveryRoundCommitsOnceOnEveryMember) {
 // the commit of the round it is still in. The play's enemy is the committed one moved on, so the
 // member ends its round there, and the commit, when it comes, takes nothing back.
 TEST(CoopRoundFaults, APlayOvertakingTheRoundCommitEndsTheRoundOnItsEnemy) {
-  struct Case {
-    const char* name;
-    size_t player;  // who plays first in the next round
-  };
-  const Case cases[] = {{"the host plays", 0}, {"the other guest plays", 2}};
-  for (const Case& k : cases) {
+  for (const FirstPlayer& k : FIRST_PLAYERS) {
     RoundParty p(3);
     CoopMember& late = *p.members[1];
     CoopMember& player = *p.members[k.player];

@@ -29,6 +29,13 @@ inline bool is_round_kind(const std::string& kind) {
          kind == "combat_defeat";
 }
 
+// Who plays first in the next round, for tests that run once with each.
+struct FirstPlayer {
+  const char* name;
+  size_t player;  // member index
+};
+inline constexpr FirstPlayer FIRST_PLAYERS[] = {{"the host plays", 0}, {"the other guest plays", 2}};
+
 struct RoundParty {
   struct Seen {
     SteamId from;

@@ -103,12 +103,7 @@ TEST(CoopRoundHostChange, TheMembersLeftFinishTheRoundWithTheNewHost) {
 // The next host's round was ended early by a play of the next round that overtook the commit; the
 // commit, arriving after all, is still the one it hands back to a late report once it is host.
 TEST(CoopRoundHostChange, ARoundEndedEarlyByAPlayKeepsItsRealCommitForTheNextHost) {
-  struct Case {
-    const char* name;
-    size_t player;  // who plays first in the next round
-  };
-  const Case cases[] = {{"the host plays", 0}, {"the other guest plays", 2}};
-  for (const Case& k : cases) {
+  for (const FirstPlayer& k : FIRST_PLAYERS) {
     RoundParty p(3);
     CoopMember& old_host = p.host();
     CoopMember& next = *p.members[1];
